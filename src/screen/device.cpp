@@ -1,0 +1,4 @@
+// The device in use.
+#include "screen/device.h"
+
+Device* ActiveDevice = nullptr;

@@ -1,0 +1,172 @@
+// The toolkit's drawing, popup, cursor and key operations, all on the grid.
+#include "screen/toolkit.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "screen/device.h"
+#include "screen/grid.h"
+
+bool MousePresent = false;
+
+namespace {
+
+struct SavedPopup {
+  int Col1, Row1, Col2, Row2;
+  Cell Cells[ScreenRows][ScreenCols];
+  CursorState Cursor;
+};
+
+SavedPopup Popups[MaxPopups];
+int PopupDepth = 0;
+// Opens refused past the tenth; their closes must not undo an older popup.
+int PopupOverflow = 0;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+struct FrameChars {
+  uint8_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
+};
+
+FrameChars FrameFor(int style) {
+  switch (style) {
+    case FrameSingle: return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
+    case FrameDouble: return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+    default: return {' ', ' ', ' ', ' ', ' ', ' '};
+  }
+}
+
+}  // namespace
+
+void PutText(int col, int row, int fg, int bg, const Text& text) {
+  const uint8_t attr = MakeAttr(fg, bg);
+  const size_t length = text.size() < 80 ? text.size() : 80;
+  int c = col, r = row;
+  for (size_t i = 0; i < length; ++i) {
+    if (c > ScreenCols) {
+      c = 1;
+      ++r;
+    }
+    SetCell(c, r, static_cast<uint8_t>(text[i]), attr);
+    ++c;
+  }
+}
+
+void PutTextCentred(int col1, int col2, int row, int fg, int bg, const Text& text) {
+  const Text cut = CutText(text, 80);
+  const int width = col2 - col1 + 1;
+  const int length = static_cast<int>(cut.size());
+  const int start = length < width ? col1 + (width - length) / 2 : col1;
+  PutText(start, row, fg, bg, cut);
+}
+
+void DrawBox(int col1, int row1, int col2, int row2, int fg, int bg, int style) {
+  const uint8_t attr = MakeAttr(fg, bg);
+  const FrameChars f = FrameFor(style);
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c) SetCell(c, r, ' ', attr);
+  for (int c = col1 + 1; c < col2; ++c) {
+    SetCell(c, row1, f.Horizontal, attr);
+    SetCell(c, row2, f.Horizontal, attr);
+  }
+  for (int r = row1 + 1; r < row2; ++r) {
+    SetCell(col1, r, f.Vertical, attr);
+    SetCell(col2, r, f.Vertical, attr);
+  }
+  SetCell(col1, row1, f.TopLeft, attr);
+  SetCell(col2, row1, f.TopRight, attr);
+  SetCell(col1, row2, f.BottomLeft, attr);
+  SetCell(col2, row2, f.BottomRight, attr);
+}
+
+void FillArea(int col1, int row1, int col2, int row2, int fg, int bg, uint8_t ch) {
+  const uint8_t attr = MakeAttr(fg, bg);
+  for (int r = row1; r <= row2; ++r)
+    for (int c = col1; c <= col2; ++c) SetCell(c, r, ch, attr);
+}
+
+void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style) {
+  if (PopupDepth == MaxPopups) {
+    ++PopupOverflow;
+    return;
+  }
+  SavedPopup& p = Popups[PopupDepth++];
+  p.Col1 = Clamp(col1, 1, ScreenCols);
+  p.Row1 = Clamp(row1, 1, ScreenRows);
+  p.Col2 = Clamp(col2, 1, ScreenCols);
+  p.Row2 = Clamp(row2, 1, ScreenRows);
+  for (int r = p.Row1; r <= p.Row2; ++r)
+    for (int c = p.Col1; c <= p.Col2; ++c) p.Cells[r - 1][c - 1] = GetCell(c, r);
+  p.Cursor = Screen.Cursor;
+  DrawBox(col1, row1, col2, row2, fg, bg, style);
+}
+
+void ClosePopup() {
+  if (PopupOverflow > 0) {
+    --PopupOverflow;
+    return;
+  }
+  if (PopupDepth == 0) return;
+  const SavedPopup& p = Popups[--PopupDepth];
+  for (int r = p.Row1; r <= p.Row2; ++r)
+    for (int c = p.Col1; c <= p.Col2; ++c) Screen.Cells[r - 1][c - 1] = p.Cells[r - 1][c - 1];
+  Screen.Cursor = p.Cursor;
+}
+
+int OpenPopupCount() { return PopupDepth + PopupOverflow; }
+
+void ResetPopups() {
+  PopupDepth = 0;
+  PopupOverflow = 0;
+}
+
+void HideCursor() { Screen.Cursor.Visible = false; }
+void ShowCursor() { Screen.Cursor.Visible = true; }
+
+void SetCursor(int col, int row) {
+  Screen.Cursor.Col = Clamp(col, 1, ScreenCols);
+  Screen.Cursor.Row = Clamp(row, 1, ScreenRows);
+}
+
+uint8_t ReadKeyCode() {
+  ActiveDevice->Present(Screen);
+  for (;;) {
+    const KeyEvent event = ActiveDevice->ReadEvent();
+    // A typed character of 128 or more would read as a mouse or extended key code, and no
+    // key table lists one, so it is passed over.
+    if (event.IsText && event.Code >= 128) continue;
+    return event.Code;
+  }
+}
+
+Text PadRight(const Text& text, int width, uint8_t ch) {
+  if (width <= 0) return Text();
+  Text result = CutText(text, static_cast<size_t>(width));
+  result.append(static_cast<size_t>(width) - result.size(), static_cast<char>(ch));
+  return result;
+}
+
+Text CentreInWidth(const Text& text, int width, uint8_t ch) {
+  if (width <= 0) return Text();
+  const size_t w = static_cast<size_t>(width);
+  if (text.size() > w) return text.substr((text.size() - w) / 2, w);
+  Text result(( w - text.size()) / 2, static_cast<char>(ch));
+  result += text;
+  result.append(w - result.size(), static_cast<char>(ch));
+  return result;
+}
+
+Text UpperCase(const Text& text) {
+  Text result = text;
+  for (char& c : result)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return result;
+}
+
+Text IntToText(long long value) { return std::to_string(value); }
+
+bool FileExists(const Text& name) {
+  struct stat st;
+  return !name.empty() && lstat(name.c_str(), &st) == 0;
+}

@@ -1,0 +1,44 @@
+// The window toolkit's operations on the grid: text, boxes, popups, the cursor, keys and
+// the small text helpers. Columns and rows count from 1, the column first.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/text.h"
+
+// Frame styles of DrawBox and OpenPopup.
+constexpr int FrameSpaces = 0, FrameSingle = 1, FrameDouble = 2;
+constexpr int MaxPopups = 10;
+
+// Writes text from the cell on, without moving the cursor; cut to 80 characters, running on
+// to the next row past column 80.
+void PutText(int col, int row, int fg, int bg, const Text& text);
+// Cut to 80; a text shorter than the width starts at col1 + (width - length) div 2.
+void PutTextCentred(int col1, int col2, int row, int fg, int bg, const Text& text);
+// The frame on the rectangle's edge, the interior cleared to spaces in the same colours.
+void DrawBox(int col1, int row1, int col2, int row2, int fg, int bg, int style);
+void FillArea(int col1, int row1, int col2, int row2, int fg, int bg, uint8_t ch);
+// Saves the rectangle's cells and the cursor, then draws as DrawBox. Up to 10 deep.
+void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style);
+// Restores what the most recent open popup saved; nothing happens when none is open.
+void ClosePopup();
+int OpenPopupCount();
+
+void HideCursor();
+void ShowCursor();
+void SetCursor(int col, int row);
+
+// Presents the grid, then blocks until one key or mouse event and returns its code.
+uint8_t ReadKeyCode();
+
+Text PadRight(const Text& text, int width, uint8_t ch);
+Text CentreInWidth(const Text& text, int width, uint8_t ch);
+Text UpperCase(const Text& text);
+Text IntToText(long long value);
+// True when any directory entry of that name exists: files, directories, dangling links.
+bool FileExists(const Text& name);
+// Set when the toolkit starts: the terminal accepted mouse reporting.
+extern bool MousePresent;
+
+// Forgets every open popup (a new run starts with none).
+void ResetPopups();

@@ -1,0 +1,31 @@
+// The table of a document's lines: 790 slots of 82 bytes, each a length byte and up to 81
+// characters, in one heap block.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/text.h"
+
+constexpr int MaxLines = 790;
+constexpr int MaxLineLength = 81;
+constexpr int LineSlotSize = 82;
+// The decoder builds a line in a buffer of this size; characters beyond it are dropped.
+constexpr int LineBufferSize = 255;
+
+struct LineTable {
+  uint8_t Slots[MaxLines][LineSlotSize];
+};
+static_assert(sizeof(LineTable) == 64780, "the line table is 64,780 bytes");
+
+// Line n, counted from 1; the caller keeps 1 <= n <= LineCount.
+inline Text LineText(const LineTable& table, int n) {
+  const uint8_t* slot = table.Slots[n - 1];
+  const int length = slot[0] <= MaxLineLength ? slot[0] : MaxLineLength;
+  return Text(reinterpret_cast<const char*>(slot + 1), static_cast<size_t>(length));
+}
+
+// Decodes count packed bytes through the share table into slots 1 to lineCount. A text that
+// ends inside a line loses that line; lines past the 790th are not stored; a line keeps its
+// first 81 characters.
+void UnpackText(LineTable& table, uint16_t& lineCount, const uint8_t* packed, uint16_t count,
+                const uint8_t shareTable[15]);
