@@ -4,7 +4,7 @@
 #include "screen/grid.h"
 #include "screen/runtime.h"
 #include "screen/toolkit.h"
-#include "tests/unit/grid_text.h"
+#include "tests/support/grid_text.h"
 
 namespace {
 

@@ -1,1 +1,0 @@
-// placeholder until the run sequence is built

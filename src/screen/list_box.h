@@ -1,0 +1,13 @@
+// The list box: a framed list of titles with a highlight, scrolling and letter jumps.
+#pragma once
+
+#include <cstdint>
+
+struct PickResult {
+  uint8_t LastKey;  // 13 or 133: a choice; 27 or 132: none
+  int Chosen;       // 1-based index of the highlighted item
+  int Top;          // 1-based index of the first visible item
+};
+
+// Items are count slots of itemWidth + 1 bytes, each a length byte and the characters.
+PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int current, int top);

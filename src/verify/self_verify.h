@@ -1,0 +1,14 @@
+// The start-up test of the program's own file against the sum stored at its end.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/text.h"
+
+// Returns only when the file passes; otherwise reports and ends the run.
+void SelfVerify(const Text& programPath);
+[[noreturn]] void ReportCorruption(const Text& namePart);
+// The name part of a path as the warning shows it: the base name up to its first dot.
+Text NamePart(const Text& path);
+// The sum of the two summed blocks of a file of the given bytes (for a file of size >= 517).
+uint32_t BlockSum(const uint8_t* first512, const uint8_t* last512);
