@@ -14,6 +14,7 @@ constexpr size_t PackedBufferBytes = MaxPackedSize;                         // 5
 
 // The reader's program-wide state: one set for the whole run.
 struct ReaderState {
+  uint32_t DataStart = 0;  // where the container begins: the reader program's length
   Text ProgramPath;    // the running program's own file
   int File = -1;       // that file, open from OpenContainer to the end of the run
   uint32_t FileSize = 0;
