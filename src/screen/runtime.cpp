@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "screen/device.h"
 #include "screen/grid.h"
@@ -75,18 +76,40 @@ uint32_t ReadTickCount() { return ActiveDevice->TickCount(); }
 unsigned ReadMouseButtons() { return ActiveDevice->MouseButtons(); }
 void ClearButtonReleases(int button) { ActiveDevice->ResetButtonReleases(button); }
 
+namespace {
+struct TakenBlock {
+  void* Block;
+  size_t Size;
+};
+// The few blocks a run holds at once (at most six), so that a run that ends early can give
+// them all back.
+std::vector<TakenBlock> TakenBlocks;
+}  // namespace
+
 void* TakeBlock(size_t size) {
   if (HeapLimit != 0 && HeapInUse + size > HeapLimit) RunError(ErrorHeap, "taking memory", "");
   void* block = std::malloc(size);
   if (block == nullptr) RunError(ErrorHeap, "taking memory", "");
+  TakenBlocks.push_back(TakenBlock{block, size});
   HeapInUse += size;
   return block;
 }
 
 void ReleaseBlock(void* block, size_t size) {
   if (block == nullptr) return;
+  for (size_t i = TakenBlocks.size(); i-- > 0;)
+    if (TakenBlocks[i].Block == block) {
+      TakenBlocks.erase(TakenBlocks.begin() + static_cast<long>(i));
+      break;
+    }
   std::free(block);
   HeapInUse -= size;
+}
+
+void ReleaseAllBlocks() {
+  for (const TakenBlock& t : TakenBlocks) std::free(t.Block);
+  TakenBlocks.clear();
+  HeapInUse = 0;
 }
 
 uint32_t LargestFreeBlock() {
@@ -110,6 +133,7 @@ const char* MessageFor(int number) {
     case ErrorTooManyFiles: return "too many open files";
     case ErrorAccessDenied: return "access denied";
     case ErrorInvalidHandle: return "invalid file handle";
+    case ErrorInvalidFormat: return "not a reader file";
     case ErrorReadShort: return "the file ends before the data";
     case ErrorWriteFailed: return "write failed (disk full)";
     case ErrorWriteProtected: return "the file system is read-only";
@@ -154,7 +178,12 @@ int ErrorNumberFor(int err) {
 }
 
 void RunError(int number, const std::string& doing, const std::string& file) {
-  ErrorReport = "Error " + std::to_string(number) + ": " + MessageFor(number);
+  RunErrorWithMessage(number, MessageFor(number), doing, file);
+}
+
+void RunErrorWithMessage(int number, const std::string& message, const std::string& doing,
+                         const std::string& file) {
+  ErrorReport = "Error " + std::to_string(number) + ": " + message;
   if (!doing.empty()) ErrorReport += " (" + doing + (file.empty() ? "" : " " + file) + ")";
   throw ProgramEnd{number};
 }

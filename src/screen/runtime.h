@@ -38,6 +38,8 @@ void ReleaseBlock(void* block, size_t size);
 uint32_t LargestFreeBlock();
 // Bytes in blocks taken and not yet released.
 extern size_t HeapInUse;
+// Releases every block still taken: the end of a run gives all memory back.
+void ReleaseAllBlocks();
 // When non-zero, the heap holds only this many bytes (tests set it to try the limits).
 extern size_t HeapLimit;
 
@@ -50,6 +52,9 @@ struct ProgramEnd {
 // The numbered error report: the error number, the system's message and what was being done
 // with which file.
 [[noreturn]] void RunError(int number, const std::string& doing, const std::string& file);
+// The same with a message of the program's own in place of the number's usual one.
+[[noreturn]] void RunErrorWithMessage(int number, const std::string& message, const std::string& doing,
+                                      const std::string& file);
 // The numbered report for a failed system call, from its errno and the system's message.
 [[noreturn]] void SystemError(int err, const std::string& doing, const std::string& file);
 // The error number for a failed system call's errno, following DOS where it has one.
@@ -60,7 +65,8 @@ extern std::string ErrorReport;
 
 // Run-time error numbers of our own.
 constexpr int ErrorFileNotFound = 2, ErrorPathNotFound = 3, ErrorTooManyFiles = 4,
-              ErrorAccessDenied = 5, ErrorInvalidHandle = 6, ErrorReadShort = 100,
+              ErrorAccessDenied = 5, ErrorInvalidHandle = 6, ErrorInvalidFormat = 11,
+              ErrorReadShort = 100,
               ErrorWriteFailed = 101, ErrorWriteProtected = 150, ErrorDeviceNotReady = 152,
               ErrorSeek = 156, ErrorWriteFault = 160, ErrorReadFault = 161,
               ErrorHardware = 162, ErrorHeap = 203;

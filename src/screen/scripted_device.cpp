@@ -13,6 +13,7 @@ void ScriptedDevice::Add(const std::vector<ScriptStep>& steps) {
 
 void ScriptedDevice::Present(const ScreenGrid& grid) {
   LastPresented = grid;
+  Shown.push_back(grid);
   ++Presents;
 }
 

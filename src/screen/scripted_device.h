@@ -60,6 +60,9 @@ class ScriptedDevice : public Device {
   std::vector<std::string> PrintedJobs;
   std::vector<int> ReleaseResets;
   ScreenGrid LastPresented = {};
+  // Every grid presented, in order: Shown[k] is the screen as it stood when the k-th wait
+  // for input began.
+  std::vector<ScreenGrid> Shown;
   int Presents = 0;
   int Discards = 0;
   unsigned Buttons = 0;

@@ -10,5 +10,3 @@ void SelfVerify(const Text& programPath);
 [[noreturn]] void ReportCorruption(const Text& namePart);
 // The name part of a path as the warning shows it: the base name up to its first dot.
 Text NamePart(const Text& path);
-// The sum of the two summed blocks of a file of the given bytes (for a file of size >= 517).
-uint32_t BlockSum(const uint8_t* first512, const uint8_t* last512);

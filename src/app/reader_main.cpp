@@ -1,0 +1,59 @@
+// The run sequence: the file tested first, then the memory, then the container, then the
+// document or the menu; at the end the screen is blank in the start-up colours.
+#include "app/reader_main.h"
+
+#include "catalogue/catalogue.h"
+#include "prompts/message.h"
+#include "screen/runtime.h"
+#include "screen/toolkit.h"
+#include "store/container.h"
+#include "verify/self_verify.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr uint32_t MemoryRequired = 63000;
+
+void RefuseForMemory() {
+  ShowMessage("Insufficient Memory to Execute");
+  ShowCursor();
+  ClearScreen();
+  EndProgram(0);
+}
+
+}  // namespace
+
+void ViewerMain() {
+  HideCursor();
+  SelfVerify(Reader.ProgramPath);
+  if (LargestFreeBlock() < MemoryRequired) RefuseForMemory();
+  OpenContainer();
+  if (Reader.EntryCount == 1)
+    ShowDocument();
+  else
+    ShowCatalogue();
+  CloseContainer();
+  RestoreStartupColours();
+  ClearScreen();
+  ShowCursor();
+}
+
+int RunReader(Device& device, const Text& programPath, uint32_t dataStart) {
+  ActiveDevice = &device;
+  ResetRuntime();
+  ResetReader();
+  MousePresent = device.HasMouse();
+  Reader.DataStart = dataStart;
+  Reader.ProgramPath = programPath;
+  int exitCode = 0;
+  try {
+    ViewerMain();
+  } catch (const ProgramEnd& end) {
+    exitCode = end.ExitCode;
+  }
+  device.Present(Screen);
+  // The end of the run gives back the file and every block still taken.
+  ResetReader();
+  ReleaseAllBlocks();
+  return exitCode;
+}

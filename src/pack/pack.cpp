@@ -1,0 +1,1 @@
+// The packer's library; its parts are in the files beside this one.

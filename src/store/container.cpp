@@ -1,0 +1,121 @@
+// Reading the container behind the reader program: the entry count, the single document's
+// record or the catalogue's header and directory, and one document's packed text.
+#include "store/container.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "screen/runtime.h"
+
+ReaderState Reader;
+
+namespace {
+
+// Reads up to count bytes at offset; returns how many the file held there.
+size_t ReadAt(void* into, size_t count, uint64_t offset, const char* doing) {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = pread(Reader.File, static_cast<char*>(into) + done, count - done,
+                            static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SystemError(errno, doing, Reader.ProgramPath);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+// A read that must deliver all its bytes: a file that ends before them is error 100.
+void ReadExactly(void* into, size_t count, uint64_t offset, const char* doing) {
+  if (ReadAt(into, count, offset, doing) != count) RunError(ErrorReadShort, doing, Reader.ProgramPath);
+}
+
+[[noreturn]] void RefuseContainer(const std::string& why) {
+  RunErrorWithMessage(ErrorInvalidFormat, why, "reading", Reader.ProgramPath);
+}
+
+}  // namespace
+
+void TakeDocumentSettings(const DocumentRecord& record) {
+  Reader.PrintEnabled = record.PrintEnabled;
+  Reader.TextFg = record.TextFg;
+  Reader.TextBg = record.TextBg;
+  Reader.StatusFg = record.StatusFg;
+  Reader.StatusBg = record.StatusBg;
+  Reader.TextOffset = GetU32(record.TextOffset);
+  Reader.PackedSize = GetU16(record.PackedSize);
+}
+
+void OpenContainer() {
+  // Read access alone: the file is only read, and a running program cannot be opened for
+  // writing on Linux anyway.
+  Reader.File = open(Reader.ProgramPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Reader.File < 0) SystemError(errno, "opening", Reader.ProgramPath);
+  struct stat st;
+  if (fstat(Reader.File, &st) != 0) SystemError(errno, "reading the size of", Reader.ProgramPath);
+  Reader.FileSize = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+
+  ReadExactly(&Reader.EntryCount, 1, Reader.DataStart, "reading the document count of");
+  // A count of 0 or above 250 is no container this reader can show: the directory holds 250
+  // records, and 0 would leave nothing to show.
+  if (Reader.EntryCount == 0 || Reader.EntryCount > MaxDocuments)
+    RefuseContainer("the document count " + std::to_string(Reader.EntryCount) +
+                    " is outside 1 to 250: the file is damaged");
+  if (Reader.EntryCount >= 2) {
+    ReadCatalogue();
+    return;
+  }
+
+  Reader.CurrentRecord = static_cast<DocumentRecord*>(TakeBlock(sizeof(DocumentRecord)));
+  ReadExactly(Reader.CurrentRecord, sizeof(DocumentRecord), uint64_t(Reader.DataStart) + 1,
+              "reading the document record of");
+  TakeDocumentSettings(*Reader.CurrentRecord);
+  // In the single form the text is everything between the record and the sum.
+  Reader.TextOffset = Reader.DataStart + 1 + sizeof(DocumentRecord);
+  const int64_t length = int64_t(Reader.FileSize) - int64_t(Reader.DataStart) - SingleFormOverhead;
+  if (length > MaxPackedSize) RefuseContainer("the document is larger than 50,000 packed bytes: the file is damaged");
+  Reader.PackedSize = static_cast<uint16_t>(length > 0 ? length : 0);
+  LoadPackedText();
+}
+
+void ReadCatalogue() {
+  Reader.Directory = static_cast<DocumentRecord*>(TakeBlock(DirectoryBytes));
+  std::memset(Reader.Directory, 0, DirectoryBytes);
+  CatalogueHeader header;
+  ReadExactly(&header, sizeof header, Reader.DataStart, "reading the catalogue header of");
+  Reader.CatalogueTitle = FieldText(header.TitleLength, header.TitleChars, MaxCatalogueTitleLength);
+  Reader.TitleFg = header.TitleFg;
+  Reader.TitleBg = header.TitleBg;
+  Reader.FillFg = header.FillFg;
+  Reader.FillBg = header.FillBg;
+  Reader.FillChar = header.FillChar;
+  ReadExactly(Reader.Directory, sizeof(DocumentRecord) * Reader.EntryCount, GetU32(header.DirectoryOffset),
+              "reading the document directory of");
+}
+
+void LoadPackedText() {
+  if (Reader.PackedSize > MaxPackedSize)
+    RefuseContainer("a document is larger than 50,000 packed bytes: the file is damaged");
+  Reader.PackedBuffer = static_cast<uint8_t*>(TakeBlock(PackedBufferBytes));
+  // The text may come up short: only what the file holds is unpacked.
+  Reader.BytesRead = static_cast<uint16_t>(
+      ReadAt(Reader.PackedBuffer, Reader.PackedSize, Reader.TextOffset, "reading a document of"));
+}
+
+void CloseContainer() {
+  if (Reader.File < 0) return;
+  const int file = Reader.File;
+  Reader.File = -1;
+  if (close(file) != 0) SystemError(errno, "closing", Reader.ProgramPath);
+}
+
+void ResetReader() {
+  if (Reader.File >= 0) close(Reader.File);
+  Reader = ReaderState();
+}
