@@ -71,6 +71,7 @@ inline void AppendBytes(std::string& file, const void* p, size_t n) {
 // The sum of bytes 0..511 and S-517..S-6 of the finished file (size S >= 517).
 inline uint32_t TestFileSum(const std::string& file) {
   const size_t s = file.size();
+  if (s < 517) return 0;  // too short to pass in any case
   uint32_t sum = 0;
   for (size_t i = 0; i < 512; ++i) sum += static_cast<uint8_t>(file[i]);
   for (size_t i = s - 517; i < s - 5; ++i) sum += static_cast<uint8_t>(file[i]);
