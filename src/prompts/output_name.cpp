@@ -1,5 +1,37 @@
-// The output file name check. Unfinished: not built yet, every name is refused.
+// The output file name check: wildcards are refused, an existing entry is taken as it is,
+// and a new name is proved by making an empty file of that name and removing it again.
+// This is the one place where a failed file operation is the user's problem to fix, told on
+// the message line, instead of the end of the run.
 #include "prompts/output_name.h"
 
-bool HasWildcards(const Text&) { return false; }
-bool CheckOutputName(const Text&) { return false; }
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "prompts/message.h"
+#include "screen/toolkit.h"
+
+bool HasWildcards(const Text& name) {
+  const bool found = name.find_first_of("*?") != Text::npos;
+  if (found) ShowMessage("Wild cards are not supported.");
+  return found;
+}
+
+bool CheckOutputName(const Text& name) {
+  if (HasWildcards(name)) return false;
+  if (FileExists(name)) return true;
+  // O_EXCL: should an entry of that name appear after the test above, the probe must not
+  // truncate it, nor remove it afterwards. Such an entry is taken as existing.
+  const int probe = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  if (probe < 0) {
+    if (errno == EEXIST) return true;
+    ShowMessage("Illegal file name " + name);
+    return false;
+  }
+  // Closing or removing the empty probe can hardly fail; if it does, the save that follows
+  // meets the same trouble and reports it.
+  close(probe);
+  unlink(name.c_str());
+  return true;
+}

@@ -5,7 +5,9 @@
 #include <cstdint>
 
 // The marker that precedes the 4-byte little-endian stamp inside the reader binary.
-constexpr char DataStartMarker[] = "FOLIO:DATASTART:";
+// Inline, so that no translation unit that merely includes this header emits a second copy
+// of the marker into the reader binary (the stamp step wants it there exactly once).
+inline constexpr char DataStartMarker[] = "FOLIO:DATASTART:";
 constexpr int DataStartMarkerLength = 16;
 
 // The stamped length; 0 in a binary that was never stamped.

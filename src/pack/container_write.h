@@ -1,0 +1,22 @@
+// Writing a reader file: the reader program, then the container (one document, or the
+// catalogue header, the packed texts and the directory), then the sum.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/pack_text.h"
+#include "pack/settings.h"
+#include "screen/text.h"
+
+struct BuiltDocument {
+  Text Title;  // code page 437, at most 40 characters
+  PackedText Packed;
+  DocumentSettings Settings;
+};
+
+// One document gives the single form, two or more the catalogue form; the caller keeps to
+// the limits (1 to 250 documents, 50,000 packed bytes each, titles that fit their fields)
+// and makes sure the file will hold the two summed blocks.
+std::string WriteReaderFile(const std::string& program, const Text& catalogueTitle, const CatalogueLook& look,
+                            const std::vector<BuiltDocument>& documents);

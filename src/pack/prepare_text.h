@@ -1,0 +1,31 @@
+// Text preparation: an input file's characters become the lines of a document, in code page
+// 437, no longer than the wrap width and without the end-of-line byte.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screen/text.h"
+
+constexpr int DefaultWrapWidth = 80;
+constexpr int DefaultTabSize = 8;
+constexpr int MaxTabSize = 80;
+// Lines with replaced characters that are named one by one; the rest are counted.
+constexpr int MaxWarnedLines = 20;
+
+struct PrepareOptions {
+  int Width = DefaultWrapWidth;  // 1 to 81
+  int TabSize = DefaultTabSize;  // 1 to 80
+};
+
+// CR LF, CR and LF (and U+0085, U+2028, U+2029) end a line; a form feed ends a line too,
+// together with a line end right behind it; tabs become spaces up to the next tab stop;
+// every other control character, a character with no code page 437 form, malformed UTF-8 and
+// the end-of-line byte 0xEA become "?", each with a warning that names the source and the
+// line. A line end at the very end of the input opens no further line.
+std::vector<Text> PrepareText(const std::vector<char32_t>& chars, const PrepareOptions& options,
+                              const std::string& sourceName, std::vector<std::string>& warnings);
+
+// Breaks a line longer than the width at its last space that leaves a non-empty first part,
+// dropping the spaces at the break; a word longer than the width is broken at the width.
+std::vector<Text> WrapLine(const Text& line, int width);

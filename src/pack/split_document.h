@@ -1,0 +1,19 @@
+// Splitting a document that is too long for one reader document into consecutive parts.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "screen/text.h"
+
+struct DocumentPart {
+  size_t First = 0;  // index of the part's first line
+  size_t Count = 0;
+};
+
+// Parts of at most 790 lines and 50,000 packed bytes each, every one as long as those limits
+// allow, in order. A document without lines is one empty part.
+std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines);
+
+// "Title (n)": the title cut, and trailing spaces dropped, so that the whole fits in 40.
+Text PartTitle(const Text& title, size_t number);

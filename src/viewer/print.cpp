@@ -1,0 +1,62 @@
+// Printing the lines on the screen or the whole document. Each command's bytes are
+// gathered first and handed to the printer as one job: lines as stored, each ended by
+// CR LF, and a form-feed line at the end of the job.
+#include <string>
+
+#include "prompts/message.h"
+#include "screen/printer.h"
+#include "screen/toolkit.h"
+#include "store/container.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+const std::string LineEnd = "\r\n";
+const std::string FormFeedLine = "\x0c\r\n";
+// A whole print ejects the page after this many lines.
+constexpr int LinesPerPage = 58;
+
+void AppendLine(std::string& job, int32_t n) {
+  job += LineText(*Reader.Lines, n);
+  job += LineEnd;
+}
+
+}  // namespace
+
+void PrintScreenLines(int32_t first, int32_t last) {
+  if (Reader.PrintEnabled == 0) return;
+  if (!PrinterReady()) {
+    ShowMessage("Printer not ready");
+    return;
+  }
+  // One screen holds at most 24 lines, so a screen print is one page and is not counted.
+  // The bounds are held to the table whatever the caller passes.
+  std::string job;
+  for (int32_t i = first < 1 ? 1 : first; i <= last && i <= Reader.LineCount; ++i) AppendLine(job, i);
+  job += FormFeedLine;
+  SendPrintJob(job);
+}
+
+void PrintAll() {
+  if (Reader.PrintEnabled == 0) return;
+  if (!PrinterReady()) {
+    ShowMessage("Printer not ready");
+    return;
+  }
+  OpenPopup(1, 20, 25, 20, 14, 4, FrameSpaces);
+  PutTextCentred(1, 25, 20, 14, 4, "Printing.. ");
+  std::string job;
+  uint8_t pageLines = 0;
+  for (int32_t i = 1; i <= Reader.LineCount; ++i) {
+    ++pageLines;
+    AppendLine(job, i);
+    if (pageLines >= LinesPerPage) {
+      job += FormFeedLine;
+      pageLines = 0;
+    }
+  }
+  job += FormFeedLine;
+  // The window stays up until the printer has taken the last byte.
+  SendPrintJob(job);
+  ClosePopup();
+}

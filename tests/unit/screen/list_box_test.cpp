@@ -1,0 +1,292 @@
+// The list box read back from the grid: its place, its highlight, its scroll marks, and how
+// each key moves the highlight and the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "screen/grid.h"
+#include "screen/list_box.h"
+#include "screen/runtime.h"
+#include "screen/scripted_device.h"
+#include "screen/toolkit.h"
+#include "tests/support/grid_text.h"
+
+namespace {
+
+constexpr int Width = 40;
+// The box for 40-column items: frame columns 18 and 63, the pointer in column 20, the
+// text from column 22.
+constexpr int LeftFrame = 18, RightFrame = 63, PointerCol = 20, TextCol = 22;
+const uint8_t BoxAttr = MakeAttr(0, 7), LitAttr = MakeAttr(15, 0);
+
+enum : int {
+  Enter = 13, Esc = 27, Space = 32, MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131,
+  RightButtonKey = 132, LeftButtonKey = 133, Home = 199, Up = 200, PgUp = 201, End = 207, Down = 208,
+  PgDn = 209,
+};
+
+// Slots of 41 bytes: a length byte and up to 40 characters.
+std::vector<uint8_t> Slots(const std::vector<std::string>& titles) {
+  std::vector<uint8_t> slots(titles.size() * (Width + 1), 0);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const size_t n = titles[i].size() < Width ? titles[i].size() : Width;
+    slots[i * (Width + 1)] = static_cast<uint8_t>(n);
+    for (size_t k = 0; k < n; ++k) slots[i * (Width + 1) + 1 + k] = static_cast<uint8_t>(titles[i][k]);
+  }
+  return slots;
+}
+
+// Twelve titles, each with its own first capital (the third has it behind lower case).
+const std::vector<std::string> Twelve = {
+    "Alpha",   "Bravo",  "the Charlie file", "Delta",  "Echo",   "Foxtrot",
+    "Golf",    "Hotel",  "India",            "Juliet", "Kilo",   "Lima",
+};
+
+std::vector<ScriptStep> Keys(const std::vector<int>& codes) {
+  std::vector<ScriptStep> steps;
+  for (int c : codes) steps.push_back(Key(c));
+  return steps;
+}
+
+class ListBoxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRuntime();
+    ActiveDevice = &Device;
+  }
+  PickResult Pick(const std::vector<std::string>& titles, int current, int top, const std::vector<ScriptStep>& script) {
+    Items = Slots(titles);
+    Device.Add(script);
+    return PickFromList(Items.data(), Width, static_cast<int>(titles.size()), current, top);
+  }
+  std::vector<uint8_t> Items;
+  ScriptedDevice Device;
+};
+
+// The text of the item row for the n-th visible item (row 8 onwards), inside the frame.
+Text ItemRow(int visible) { return RowText(7 + visible).substr(LeftFrame, RightFrame - LeftFrame - 1); }
+
+TEST_F(ListBoxTest, TwoItemsStandInASingleFrameFromRowSevenWithTheFirstHighlighted) {
+  Pick({"First document", "Second document"}, 1, 1, {Key(Esc)});
+  EXPECT_EQ(RowText(7).substr(LeftFrame - 1, 46), "\xDA" + Text(44, '\xC4') + "\xBF");
+  EXPECT_EQ(RowText(10).substr(LeftFrame - 1, 46), "\xC0" + Text(44, '\xC4') + "\xD9");
+  EXPECT_EQ(ItemRow(1), " \x10 " + Text("First document") + Text(27, ' '));
+  EXPECT_EQ(ItemRow(2), "   " + Text("Second document") + Text(26, ' '));
+  // The highlight spans the whole inside of the frame; the frame keeps the box colours.
+  EXPECT_EQ(RowAttr(8, LeftFrame + 1, RightFrame - 1), LitAttr);
+  EXPECT_EQ(RowAttr(9, LeftFrame + 1, RightFrame - 1), BoxAttr);
+  EXPECT_EQ(RowAttr(8, LeftFrame, LeftFrame), BoxAttr);
+  EXPECT_EQ(RowAttr(7, LeftFrame, RightFrame), BoxAttr);
+  // Nothing outside the box is touched; no scroll marks when all items are shown.
+  EXPECT_EQ(GetCell(LeftFrame - 1, 8).Char, ' ');
+  EXPECT_EQ(GetCell(RightFrame + 1, 8).Char, ' ');
+  EXPECT_EQ(RowText(11), Text(80, ' '));
+  EXPECT_EQ(GetCell(RightFrame, 8).Char, 0xB3);
+  EXPECT_EQ(GetCell(RightFrame, 9).Char, 0xB3);
+}
+
+TEST_F(ListBoxTest, ScrollMarksShowWhileItemsLieBeyondTheWindow) {
+  struct Case {
+    std::vector<int> Keys;
+    int Top;
+    bool Above, Below;
+  } cases[] = {
+      {{}, 1, false, true},
+      {{Down, Down, Down, Down, Down, Down, Down, Down, Down, Down}, 2, true, true},
+      {{End}, 3, true, false},
+      {{End, Home}, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    ResetRuntime();
+    std::vector<ScriptStep> script = Keys(c.Keys);
+    script.push_back(Key(Esc));
+    const PickResult r = Pick(Twelve, 1, 1, script);
+    EXPECT_EQ(r.Top, c.Top);
+    // Ten items shown: the bottom frame on row 18.
+    EXPECT_EQ(GetCell(LeftFrame, 18).Char, 0xC0);
+    EXPECT_EQ(RowText(19), Text(80, ' '));
+    EXPECT_EQ(GetCell(RightFrame, 8).Char, c.Above ? 0x18 : 0xB3) << c.Top;
+    EXPECT_EQ(GetCell(RightFrame, 17).Char, c.Below ? 0x19 : 0xB3) << c.Top;
+    EXPECT_EQ(ItemRow(1).substr(3, 12), PadRight(Twelve[c.Top - 1], 12, ' '));
+    EXPECT_EQ(ItemRow(10).substr(3, 12), PadRight(Twelve[c.Top + 8], 12, ' '));
+  }
+}
+
+TEST_F(ListBoxTest, KeysMoveTheHighlightAndScrollTheWindow) {
+  struct Case {
+    const char* What;
+    int Current, Top;
+    std::vector<int> Keys;
+    int Chosen, NewTop;
+  } cases[] = {
+      {"Up at the first stays", 1, 1, {Up}, 1, 1},
+      {"Down by one", 1, 1, {Down, Down}, 3, 1},
+      {"Down past the window scrolls one", 10, 1, {Down}, 11, 2},
+      {"Down at the last stays", 12, 3, {Down}, 12, 3},
+      {"Up above the window scrolls one", 3, 3, {Up}, 2, 2},
+      {"mouse down and up move as the arrows", 1, 1, {MouseDown, MouseDown, MouseDown, MouseUp}, 3, 1},
+      {"mouse sideways moves nothing", 4, 1, {MouseLeft, MouseRight}, 4, 1},
+      {"PgDn moves a window's worth", 2, 1, {PgDn}, 12, 3},
+      {"PgUp moves a window's worth", 12, 3, {PgUp}, 2, 1},
+      {"PgUp near the top goes to the first", 4, 2, {PgUp}, 1, 1},
+      {"End then Home", 5, 1, {End, Home}, 1, 1},
+      {"End", 5, 1, {End}, 12, 3},
+      {"Space does nothing", 4, 2, {Space}, 4, 2},
+      {"a digit does nothing", 4, 2, {'7'}, 4, 2},
+  };
+  for (const Case& c : cases) {
+    ResetRuntime();
+    std::vector<ScriptStep> script = Keys(c.Keys);
+    script.push_back(Key(Enter));
+    const PickResult r = Pick(Twelve, c.Current, c.Top, script);
+    EXPECT_EQ(r.LastKey, Enter) << c.What;
+    EXPECT_EQ(r.Chosen, c.Chosen) << c.What;
+    EXPECT_EQ(r.Top, c.NewTop) << c.What;
+    // What is highlighted on the screen is what is handed back.
+    const int row = 8 + r.Chosen - r.Top;
+    EXPECT_EQ(GetCell(PointerCol, row).Char, 0x10) << c.What;
+    EXPECT_EQ(RowAttr(row, LeftFrame + 1, RightFrame - 1), LitAttr) << c.What;
+  }
+}
+
+TEST_F(ListBoxTest, ALetterGoesToTheNextItemWithThatFirstCapitalAndWraps) {
+  const std::vector<std::string> titles = {
+      "Reading",          // 1
+      "packing Notes",    // 2: first capital N
+      "Readme",           // 3
+      "no capitals",      // 4: never found by a letter
+      "  Return values",  // 5
+      "Introduction",     // 6
+      "1. Rules",         // 7: the digit is passed over
+  };
+  struct Case {
+    const char* What;
+    int Current;
+    std::vector<ScriptStep> Keys;
+    int Chosen;
+  } cases[] = {
+      {"next R after the first", 1, {TypedChar('r')}, 3},
+      {"capital and small letter alike", 1, {TypedChar('R')}, 3},
+      {"R after R after R", 1, {TypedChar('r'), TypedChar('r'), TypedChar('r')}, 7},
+      {"wraps to the first", 7, {TypedChar('r')}, 1},
+      {"the first capital, not the first letter", 1, {TypedChar('n')}, 2},
+      {"p is not the first capital of packing Notes", 1, {TypedChar('p')}, 1},
+      {"the only I", 2, {TypedChar('i')}, 6},
+      {"the only I again: stays", 6, {TypedChar('i')}, 6},
+      {"no item with Z: stays", 4, {TypedChar('z')}, 4},
+      {"a letter sent as a key code", 1, {Key('I')}, 6},
+  };
+  for (const Case& c : cases) {
+    ResetRuntime();
+    std::vector<ScriptStep> script = c.Keys;
+    script.push_back(Key(Enter));
+    const PickResult r = Pick(titles, c.Current, 1, script);
+    EXPECT_EQ(r.Chosen, c.Chosen) << c.What;
+  }
+}
+
+TEST_F(ListBoxTest, ALetterJumpScrollsTheJumpedToItemIntoView) {
+  std::vector<std::string> titles = Twelve;
+  titles[11] = "Alpine";  // 12 is the next A after 1
+  const PickResult r = Pick(titles, 1, 1, {TypedChar('a'), Key(Enter)});
+  EXPECT_EQ(r.Chosen, 12);
+  EXPECT_EQ(r.Top, 3);
+  const PickResult wrapped = Pick(titles, 12, 3, {TypedChar('a'), Key(Enter)});
+  EXPECT_EQ(wrapped.Chosen, 1);
+  EXPECT_EQ(wrapped.Top, 1);
+}
+
+TEST_F(ListBoxTest, EnterAndTheLeftButtonChooseEscAndTheRightButtonDoNot) {
+  struct Case {
+    ScriptStep Ending;
+    int Key;
+  } cases[] = {
+      {Key(Enter), Enter},
+      {Press(LeftButton), LeftButtonKey},
+      {Key(Esc), Esc},
+      {Press(RightButton), RightButtonKey},
+  };
+  for (const Case& c : cases) {
+    ResetRuntime();
+    ScriptedDevice device({Key(Down), Key(Down), c.Ending, Key(Down)});
+    ActiveDevice = &device;
+    Items = Slots(Twelve);
+    const PickResult r = PickFromList(Items.data(), Width, 12, 1, 1);
+    EXPECT_EQ(r.LastKey, c.Key);
+    EXPECT_EQ(r.Chosen, 3);
+    EXPECT_EQ(r.Top, 1);
+    // The list ends on that key: the key behind it is not read.
+    EXPECT_EQ(device.StepsLeft(), 1u);
+  }
+}
+
+TEST_F(ListBoxTest, ReopensExactlyAsItWasLeft) {
+  const PickResult left = Pick(Twelve, 1, 1, {Key(End), Key(Up), Key(Up), Key(Up), Key(Up), Key(Enter)});
+  ASSERT_EQ(left.Chosen, 8);
+  ASSERT_EQ(left.Top, 3);
+  const Text whenLeft = GridText(Device.LastPresented);
+
+  ResetRuntime();
+  ScriptedDevice again({Key(Esc)});
+  ActiveDevice = &again;
+  const PickResult reopened = PickFromList(Items.data(), Width, 12, left.Chosen, left.Top);
+  EXPECT_EQ(GridText(again.LastPresented), whenLeft);
+  EXPECT_EQ(reopened.Chosen, 8);
+  EXPECT_EQ(reopened.Top, 3);
+}
+
+TEST_F(ListBoxTest, ADisagreeingTopIndexIsBroughtBackAroundTheHighlight) {
+  struct Case {
+    int Current, Top, Count;
+    int Chosen, NewTop;
+  } cases[] = {
+      {12, 1, 12, 12, 3},  // highlight below the window
+      {2, 9, 12, 2, 2},    // highlight above the window
+      {5, 12, 12, 5, 3},   // window past the end
+      {0, 0, 12, 1, 1},    // indexes below 1
+      {40, 40, 12, 12, 3},
+      {2, 2, 2, 2, 1},     // all items fit: the window starts at the first
+  };
+  for (const Case& c : cases) {
+    ResetRuntime();
+    const std::vector<std::string> titles(Twelve.begin(), Twelve.begin() + c.Count);
+    const PickResult r = Pick(titles, c.Current, c.Top, {Key(Esc)});
+    EXPECT_EQ(r.Chosen, c.Chosen) << c.Current << "/" << c.Top;
+    EXPECT_EQ(r.Top, c.NewTop) << c.Current << "/" << c.Top;
+  }
+}
+
+TEST_F(ListBoxTest, SpaceNeitherMovesNorMarksAnything) {
+  Pick(Twelve, 3, 1, {Key(Esc)});
+  const Text untouched = GridText(Device.LastPresented);
+  ResetRuntime();
+  ScriptedDevice spaced({Key(Space), Key(Space), Key(Esc)});
+  ActiveDevice = &spaced;
+  const PickResult r = PickFromList(Items.data(), Width, 12, 3, 1);
+  EXPECT_EQ(GridText(spaced.LastPresented), untouched);
+  EXPECT_EQ(r.Chosen, 3);
+}
+
+TEST_F(ListBoxTest, AnItemIsShownWithinItsWidthWhateverItsLengthByteSays) {
+  Items = Slots({"one", "two"});
+  Items[0] = 200;  // more than the slot holds: shown with its 40 characters
+  for (int k = 1; k <= Width; ++k) Items[k] = static_cast<uint8_t>('a' + (k - 1) % 26);
+  ScriptedDevice device({Key(Esc)});
+  ActiveDevice = &device;
+  PickFromList(Items.data(), Width, 2, 2, 1);
+  EXPECT_EQ(RowText(8).substr(TextCol - 1, Width), Text("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
+  EXPECT_EQ(GetCell(RightFrame - 1, 8).Char, ' ');
+  EXPECT_EQ(GetCell(RightFrame, 8).Char, 0xB3);
+  // Read past its slot, the first item would have shown the second slot's bytes.
+  EXPECT_EQ(RowText(9).substr(TextCol - 1, 3), "two");
+}
+
+TEST_F(ListBoxTest, AnEmptyListEndsAtOnceWithoutAChoice) {
+  Items = Slots({});
+  const PickResult r = PickFromList(Items.data(), Width, 0, 1, 1);
+  EXPECT_EQ(r.LastKey, Esc);
+  EXPECT_EQ(Device.Presents, 0);
+}
+
+}  // namespace
