@@ -36,7 +36,7 @@ ctest --test-dir "$build" -L fuzz --output-on-failure
 # A whole reader file with a full directory of 250 records needs some 17,000 bytes.
 max_len_for() {
   case "$1" in
-    fuzz_reader) echo 20000 ;;
+    fuzz_reader | fuzz_inspect) echo 20000 ;;
     *) echo 4096 ;;
   esac
 }

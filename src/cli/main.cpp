@@ -1,1 +1,91 @@
-int main() { return 0; }
+// folio: packs text files into self-contained reader files, and lists, checks and extracts
+// them again.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace {
+
+// Each setting's option: its name, the kind of value and what it sets.
+const char* const BuildSettings[][3] = {
+    {"title", "TEXT", "the catalogue's title (at most 60 characters); with one text input, the document's (at most 40)"},
+    {"text-colours", "COLOURS", "colours of the document lines, as \"FOREGROUND on BACKGROUND\" (default \"light grey on blue\")"},
+    {"status-colours", "COLOURS", "colours of the status line, prompts and help (default \"black on cyan\")"},
+    {"title-colours", "COLOURS", "colours of the catalogue's title bar and hint (default \"white on blue\")"},
+    {"fill-colours", "COLOURS", "colours of the catalogue's backdrop (default \"light grey on black\")"},
+    {"fill-char", "CHAR", "the backdrop's character: one character, or a byte value such as 176 or 0xB0 (default 0xB0)"},
+    {"encoding", "NAME", "encoding of the text inputs: utf-8 (default), cp437 or latin1"},
+    {"width", "N", "wrap lines longer than this, 1 to 81 (default 80)"},
+    {"tab", "N", "tab stops every this many columns, 1 to 80 (default 8)"},
+};
+
+const char* const ColourFooter =
+    "Colours: black, blue, green, cyan, red, magenta, brown, light grey, dark grey, light blue,\n"
+    "light green, light cyan, light red, light magenta, yellow, white (\"gray\" also), or 0 to 15.\n"
+    "A background is one of the first eight. An input ending in .toml is a manifest.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"folio packs text files into self-contained document readers.", "folio"};
+  app.set_version_flag("--version", std::string("folio ") + FOLIO_VERSION);
+  app.require_subcommand(1);
+
+  BuildArguments build;
+  CLI::App* buildCommand = app.add_subcommand("build", "Pack text files (or a manifest's documents) into a reader file.");
+  buildCommand->add_option("-o,--output", build.Output, "the reader file to write")->required()->type_name("FILE");
+  for (const auto& setting : BuildSettings)
+    buildCommand->add_option(std::string("--") + setting[0], build.Settings[setting[0]], setting[2])->type_name(setting[1]);
+  bool print = false, noPrint = false;
+  CLI::Option* printOption = buildCommand->add_flag("--print", print, "allow printing and saving (the default)");
+  buildCommand->add_flag("--no-print", noPrint, "forbid printing and saving")->excludes(printOption);
+  buildCommand->add_option("--stub", build.StubPath, "another reader program to put in front (a folio-reader build)")
+      ->type_name("FILE");
+  buildCommand->add_option("INPUT", build.Inputs, "text files, one document each, or one manifest (.toml)")
+      ->required()
+      ->type_name("FILE");
+  buildCommand->footer(ColourFooter);
+
+  std::string listFile, checkFile;
+  CLI::App* listCommand = app.add_subcommand("list", "Show a reader file's documents and their settings.");
+  listCommand->add_option("FILE", listFile, "the reader file")->required()->type_name("");
+  CLI::App* checkCommand =
+      app.add_subcommand("check", "Read a reader file as the reader does and say what is wrong, if anything.");
+  checkCommand->add_option("FILE", checkFile, "the reader file")->required()->type_name("");
+
+  ExtractArguments extract;
+  CLI::App* extractCommand = app.add_subcommand("extract", "Write a reader file's documents out as text files.");
+  extractCommand->add_option("FILE", extract.File, "the reader file")->required()->type_name("");
+  extractCommand->add_option("-o,--output", extract.Directory, "the directory to write into, or - for standard output (default .)")
+      ->type_name("DIR");
+  extractCommand->add_option("--encoding", extract.Encoding, "utf-8 (default) or cp437")
+      ->check(CLI::IsMember({"utf-8", "cp437"}))
+      ->type_name("NAME");
+  extractCommand->add_option("--document", extract.Document, "only this document, counted from 1")
+      ->check(CLI::Range(size_t(1), size_t(250)))
+      ->type_name("N");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::string help = "folio --help";
+    for (const CLI::App* command : {buildCommand, listCommand, checkCommand, extractCommand})
+      if (command->parsed()) help = "folio " + command->get_name() + " --help";
+    std::cerr << "folio: " << e.what() << " (" << help << " says more)\n";
+    return ExitUsage;
+  }
+
+  if (*buildCommand) {
+    for (auto it = build.Settings.begin(); it != build.Settings.end();)
+      it = buildCommand->count("--" + it->first) ? std::next(it) : build.Settings.erase(it);
+    if (print) build.Print = true;
+    if (noPrint) build.Print = false;
+    return RunBuild(build);
+  }
+  if (*listCommand) return RunList(listFile);
+  if (*checkCommand) return RunCheck(checkFile);
+  return RunExtract(extract);
+}

@@ -28,8 +28,13 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return false;
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? path + ": is a directory" : Reason(path, errno);
+  if (fstat(fd, &st) != 0) {
+    error = Reason(path, errno);
+    close(fd);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = path + ": is a directory";
     close(fd);
     return false;
   }

@@ -12,11 +12,12 @@
 #include "prompts/pause.h"
 #include "screen/runtime.h"
 #include "screen/toolkit.h"
+#include "store/file_sum.h"
 #include "store/format.h"
 
 namespace {
 
-constexpr size_t BlockSize = 512;
+constexpr size_t BlockSize = SumBlockSize;
 constexpr int32_t WarningMs = 10000;
 
 void ReadBlock(int file, uint8_t* into, size_t count, off_t offset, const Text& path) {
@@ -38,9 +39,7 @@ Text NamePart(const Text& path) {
   return base.substr(0, base.find('.'));
 }
 
-void SelfVerify(const Text& programPath) {
-  ClearScreen();
-  HideCursor();
+bool FileMatchesItsSum(const Text& programPath) {
   uint8_t* buffer = static_cast<uint8_t*>(TakeBlock(BlockSize));
   const int file = open(programPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) SystemError(errno, "testing", programPath);
@@ -48,22 +47,25 @@ void SelfVerify(const Text& programPath) {
   if (fstat(file, &st) != 0) SystemError(errno, "testing", programPath);
   const off_t size = st.st_size;
   // A file too short for the two blocks and the sum cannot pass: its blocks lie before its start.
-  if (size < static_cast<off_t>(BlockSize + 5)) {
+  if (size < static_cast<off_t>(LastBlockFromEnd)) {
     close(file);
     RunError(ErrorReadShort, "testing", programPath);
   }
-
   uint8_t stored[4];
   ReadBlock(file, stored, 4, size - 4, programPath);
-  uint32_t sum = 0;
   ReadBlock(file, buffer, BlockSize, 0, programPath);
-  for (size_t i = 0; i < BlockSize; ++i) sum += buffer[i];
-  ReadBlock(file, buffer, BlockSize, size - 517, programPath);
-  for (size_t i = 0; i < BlockSize; ++i) sum += buffer[i];
+  uint32_t sum = SumBytes(buffer, BlockSize);
+  ReadBlock(file, buffer, BlockSize, size - static_cast<off_t>(LastBlockFromEnd), programPath);
+  sum += SumBytes(buffer, BlockSize);
   if (close(file) != 0) SystemError(errno, "testing", programPath);
   ReleaseBlock(buffer, BlockSize);
+  return sum == GetU32(stored);
+}
 
-  if (sum != GetU32(stored)) ReportCorruption(NamePart(programPath));
+void SelfVerify(const Text& programPath) {
+  ClearScreen();
+  HideCursor();
+  if (!FileMatchesItsSum(programPath)) ReportCorruption(NamePart(programPath));
   RestoreStartupColours();
   ClearScreen();
   ShowCursor();

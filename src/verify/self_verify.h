@@ -7,6 +7,8 @@
 
 // Returns only when the file passes; otherwise reports and ends the run.
 void SelfVerify(const Text& programPath);
+// Reads the two summed blocks and the stored sum; true when they agree. I/O errors end the run.
+bool FileMatchesItsSum(const Text& programPath);
 [[noreturn]] void ReportCorruption(const Text& namePart);
 // The name part of a path as the warning shows it: the base name up to its first dot.
 Text NamePart(const Text& path);

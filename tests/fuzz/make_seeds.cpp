@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/data_start.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/reader_file.h"
 
@@ -29,6 +30,21 @@ void Reader(const std::string& name, const std::string& file, uint32_t dataStart
 
 void Unpack(const std::string& name, const uint8_t* share, const std::string& packed) {
   Write("fuzz_unpack", name, std::string(reinterpret_cast<const char*>(share), ShareTableSize) + packed);
+}
+
+// A test file whose stub carries the DataStart mark and stamp, as a built reader's program
+// does, with its sum made right again.
+std::string Marked(const std::string& file, uint32_t stubLength) {
+  std::string marked = file.substr(0, file.size() - SumSize);
+  std::string stamp(DataStartMarker, DataStartMarkerLength);
+  for (int i = 0; i < 4; ++i) stamp.push_back(static_cast<char>(stubLength >> (8 * i)));
+  marked.replace(64, stamp.size(), stamp);
+  AppendSum(marked);
+  return marked;
+}
+
+void Inspect(const std::string& name, const std::string& file, uint32_t stubLength) {
+  Write("fuzz_inspect", name, Marked(file, stubLength));
 }
 
 // Packer input: the encoding (0 UTF-8, 1 code page 437, 2 Latin-1), width, tab size, file.
@@ -126,6 +142,17 @@ int main(int argc, char** argv) {
     const uint8_t ends[15] = {EndOfLine, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n'};
     Unpack("many-lines", ends, std::string(800, '\0'));
     Unpack("long-line", ends, std::string(200, '\x12') + std::string(1, '\0'));
+  }
+
+  // Finished reader files for the packer's tools.
+  Inspect("single", SingleFormFile(Doc(Prose(20)), Small), Small);
+  Inspect("single-empty", SingleFormFile(Doc({}), Small), Small);
+  Inspect("single-long-lines", SingleFormFile(Doc({std::string(100, 'x'), std::string(300, 'y'), "z"}), Small), Small);
+  Inspect("catalogue", CatalogueFile(c, {Doc(Prose(12), "First"), Doc(Prose(3), "Second"), Doc({}, "Third", 0)}, Small), Small);
+  {
+    std::string file = Marked(SingleFormFile(Doc(Prose(5)), Small), Small);
+    file[Small + 70] ^= 0x55;
+    Write("fuzz_inspect", "bad-sum", file);
   }
 
   // Input files for the packer.

@@ -2,12 +2,12 @@
 // behind, and the names whose file cannot be made.
 #include "prompts/output_name.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,12 +79,12 @@ TEST_F(OutputNameTest, ANameWithoutWildcardsPassesTheWildcardTestSilently) {
 
 TEST_F(OutputNameTest, AnExistingFileIsAcceptedAndNotTouched) {
   dir.Write("notes.txt", "keep me\r\n", 0640);
-  const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, "notes.txt", old, 0), 0);
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  std::filesystem::last_write_time("notes.txt", longAgo);
   EXPECT_TRUE(CheckOutputName("notes.txt"));
+  EXPECT_EQ(std::filesystem::last_write_time("notes.txt"), longAgo);
   struct stat st;
   ASSERT_EQ(stat("notes.txt", &st), 0);
-  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(TempDir::Read("notes.txt"), "keep me\r\n");
   EXPECT_EQ(dev.Presents, 0);

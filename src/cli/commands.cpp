@@ -1,0 +1,144 @@
+// What folio build, list, check and extract do with their arguments.
+#include "cli/commands.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "cli/embedded_reader.h"
+#include "pack/build_reader.h"
+#include "pack/container_read.h"
+#include "pack/file_io.h"
+#include "pack/inspect.h"
+#include "pack/manifest.h"
+#include "pack/stub.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "folio: " << message << "\n";
+  return ExitFailure;
+}
+
+void Tell(const std::vector<std::string>& messages) {
+  for (const std::string& m : messages) std::cerr << "folio: " << m << "\n";
+}
+
+// Reads a reader file for list and extract; a wrong sum is worth a warning, not a refusal,
+// so that what a damaged file still holds can be got out of it.
+bool OpenReaderFile(const std::string& file, std::string& bytes, ReaderFileView& view) {
+  std::string error;
+  if (!ReadWholeFile(file, bytes, error)) {
+    Fail(error);
+    return false;
+  }
+  if (!ReadReaderFile(bytes, view, error)) {
+    Fail(file + ": " + error);
+    return false;
+  }
+  if (view.StoredSum != view.ComputedSum)
+    std::cerr << "folio: warning: " << file << ": the stored sum does not match; the reader will refuse to run "
+              << "(folio check says more)\n";
+  return true;
+}
+
+}  // namespace
+
+int RunBuild(const BuildArguments& args) {
+  BuildRequest request;
+  request.OutputPath = args.Output;
+  std::string error;
+  for (const auto& [name, value] : args.Settings)
+    if (!SetChoice(request.CommandLine, name, value, error)) return Fail("--" + name + ": " + error);
+  request.CommandLine.Print = args.Print;
+
+  const bool manifest = args.Inputs.size() == 1 && IsManifestName(args.Inputs[0]);
+  if (manifest) {
+    std::string text;
+    Manifest m;
+    if (!ReadWholeFile(args.Inputs[0], text, error) || !ParseManifest(text, args.Inputs[0], m, error)) return Fail(error);
+    request.FromManifest = true;
+    request.Top = m.Top;
+    for (const ManifestDocument& d : m.Documents) request.Inputs.push_back({d.Path, d.Settings});
+  } else {
+    for (const std::string& input : args.Inputs) {
+      if (IsManifestName(input))
+        return Fail(input + ": a manifest is given alone, without other inputs (it lists the documents itself)");
+      request.Inputs.push_back({input, {}});
+    }
+  }
+
+  std::string program;
+  std::string programName = "the reader program built into folio";
+  if (args.StubPath.empty()) {
+    program.assign(reinterpret_cast<const char*>(FolioEmbeddedReader), FolioEmbeddedReaderSize);
+  } else {
+    programName = args.StubPath;
+    if (!ReadWholeFile(args.StubPath, program, error)) return Fail(error);
+  }
+  if (!CheckReaderProgram(program, programName, error)) return Fail(error);
+
+  BuildResult result;
+  std::vector<std::string> messages;
+  const bool built = BuildReaderFile(request, program, result, messages, error);
+  Tell(messages);
+  if (!built) return Fail(error);
+  if (!WriteFileAtomically(args.Output, result.File, 0755, error)) return Fail(error);
+  return 0;
+}
+
+int RunList(const std::string& file) {
+  std::string bytes;
+  ReaderFileView view;
+  if (!OpenReaderFile(file, bytes, view)) return ExitFailure;
+  std::cout << file << ": " << ListText(bytes, view);
+  return 0;
+}
+
+int RunCheck(const std::string& file) {
+  std::string bytes, error;
+  if (!ReadWholeFile(file, bytes, error)) return Fail(error);
+  const std::vector<std::string> problems = CheckProblems(bytes);
+  if (!problems.empty()) {
+    for (const std::string& p : problems) std::cerr << "folio: " << file << ": " << p << "\n";
+    return ExitFailure;
+  }
+  ReaderFileView view;
+  ReadReaderFile(bytes, view, error);
+  std::cout << file << ": sound, "
+            << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
+            << "\n";
+  return 0;
+}
+
+int RunExtract(const ExtractArguments& args) {
+  const bool utf8 = args.Encoding == "utf-8";
+  std::string bytes;
+  ReaderFileView view;
+  if (!OpenReaderFile(args.File, bytes, view)) return ExitFailure;
+  const size_t count = view.Records.size();
+  if (args.Document > count)
+    return Fail(args.File + ": there is no document " + std::to_string(args.Document) + "; the file holds " +
+                std::to_string(count));
+  const bool toOutput = args.Directory == "-";
+  if (!toOutput) {
+    std::error_code ec;
+    std::filesystem::create_directories(args.Directory, ec);
+    if (ec) return Fail(args.Directory + ": " + ec.message());
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (args.Document != 0 && i + 1 != args.Document) continue;
+    const std::string text = ExtractText(DecodeDocument(bytes, view, i), utf8);
+    if (toOutput) {
+      std::cout << text;
+      continue;
+    }
+    const std::string path =
+        (std::filesystem::path(args.Directory) / ExtractName(i + 1, count, RecordTitle(view.Records[i]))).string();
+    std::string error;
+    if (!WriteFileAtomically(path, text, 0644, error)) return Fail(error);
+    std::cout << path << "\n";
+  }
+  std::cout.flush();
+  if (!std::cout) return Fail("cannot write to standard output");
+  return 0;
+}

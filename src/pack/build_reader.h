@@ -1,0 +1,44 @@
+// Building a reader file from text files: the whole of "folio build" short of the command
+// line and the writing of the result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/settings.h"
+#include "screen/text.h"
+
+struct BuildInput {
+  std::string Path;
+  SettingChoices Settings;  // the document's own settings (from the manifest)
+};
+
+struct BuildRequest {
+  std::vector<BuildInput> Inputs;
+  SettingChoices Top;          // the manifest's top level; empty without one
+  SettingChoices CommandLine;  // options for all documents, over the manifest's top level
+  bool FromManifest = false;
+  std::string OutputPath;      // its base name is the catalogue title when nothing else gives one
+};
+
+struct BuildResult {
+  std::string File;
+  size_t DocumentCount = 0;
+};
+
+// Input files larger than this are refused: 250 documents of 790 lines hold far less.
+constexpr size_t MaxInputSize = size_t(64) << 20;
+
+// Reads, decodes and prepares one input file with its settings.
+bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
+                          std::vector<std::string>& messages, std::string& error);
+
+// A title from the command line or the manifest in code page 437; refused when longer than
+// limit or holding control characters.
+bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<std::string>& messages,
+               std::string& error);
+
+// Builds the file: the program (already checked) in front, then the documents in order, each
+// split where it is too long. Messages are warnings ("warning: ...") and notes ("note: ...").
+bool BuildReaderFile(const BuildRequest& request, const std::string& program, BuildResult& result,
+                     std::vector<std::string>& messages, std::string& error);

@@ -1,0 +1,44 @@
+// Reading a reader file back: where the program ends, the container's header or record, the
+// directory and where each document's packed text lies, each bound checked against the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen/text.h"
+#include "store/format.h"
+
+struct ReaderFileView {
+  size_t Size = 0;
+  uint32_t DataStart = 0;
+  uint8_t EntryCount = 0;
+  bool Catalogue = false;
+  CatalogueHeader Header{};  // the catalogue form only
+  std::vector<DocumentRecord> Records;
+  // Where each document's packed text lies, as the reader takes it: the single form's text is
+  // everything between the record and the sum, a catalogue's is given by its record.
+  std::vector<uint32_t> TextOffset;
+  std::vector<uint32_t> PackedSize;
+  uint32_t StoredSum = 0, ComputedSum = 0;
+};
+
+// Reads the layout as the reader does. What keeps the reader (or this reading) from finding
+// the documents is an error: too short for the summed blocks, no DataStart mark, DataStart,
+// EntryCount or the directory out of bounds. A wrong sum is not: the caller decides.
+bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string& error);
+
+// The document's lines, decoded by the reader's own decoder from the bytes that the reader
+// would load (what the file holds of the text, at most 50,000 bytes).
+std::vector<Text> DecodeDocument(const std::string& bytes, const ReaderFileView& view, size_t index);
+
+// What a packed text holds beyond what the reader keeps of it.
+struct PackedTextScan {
+  size_t Lines = 0;
+  size_t LongLines = 0;       // lines of more than 81 characters, which the reader cuts
+  size_t FirstLongLine = 0;   // counted from 1
+  size_t LongestLine = 0;
+  size_t UnfinishedChars = 0; // characters behind the last end of line, which are lost (the
+                              // one code that fills out an odd number is no character)
+};
+PackedTextScan ScanPackedText(const uint8_t* packed, size_t count, const uint8_t shareTable[ShareTableSize]);

@@ -1,0 +1,150 @@
+// Listing, checking and extracting reader files.
+#include "pack/inspect.h"
+
+#include <cstdio>
+
+#include "pack/cp437_convert.h"
+#include "pack/settings.h"
+#include "screen/glyphs.h"
+#include "store/file_sum.h"
+#include "store/line_table.h"
+
+namespace {
+
+std::string Padded(const std::string& text, size_t visible, size_t width) {
+  return visible >= width ? text : text + std::string(width - visible, ' ');
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+std::string FillCharText(uint8_t ch) {
+  char code[16];
+  std::snprintf(code, sizeof code, " (0x%02X)", ch);
+  std::string text = "\"";  // appended, as GCC 12 warns falsely about "\"" + text
+  text += Utf8FromCp437(Text(1, static_cast<char>(ch)));
+  text += '"';
+  return text + code;
+}
+
+bool ColoursInRange(uint8_t fg, uint8_t bg) { return fg <= 15 && bg <= 7; }
+
+}  // namespace
+
+std::string ListText(const std::string& bytes, const ReaderFileView& view) {
+  std::string out;
+  if (view.Catalogue) {
+    const CatalogueHeader& h = view.Header;
+    out += "catalogue of " + std::to_string(view.EntryCount) + " documents\n";
+    out += "title: \"" + Utf8FromCp437(FieldText(h.TitleLength, h.TitleChars, MaxCatalogueTitleLength)) + "\" in " +
+           ColourPairText(h.TitleFg, h.TitleBg) + "\n";
+    out += "backdrop: " + FillCharText(h.FillChar) + " in " + ColourPairText(h.FillFg, h.FillBg) + "\n";
+  } else {
+    out += "single document\n";
+  }
+  out += "  #  " + Padded("title", 5, MaxTitleLength) + "  lines  packed  print  text colours / status colours\n";
+  for (size_t i = 0; i < view.Records.size(); ++i) {
+    const DocumentRecord& r = view.Records[i];
+    const Text title = RecordTitle(r);
+    const size_t lines = DecodeDocument(bytes, view, i).size();
+    out += RightAligned(std::to_string(i + 1), 3) + "  " + Padded(Utf8FromCp437(title), title.size(), MaxTitleLength) +
+           "  " + RightAligned(std::to_string(lines), 5) + "  " + RightAligned(std::to_string(view.PackedSize[i]), 6) +
+           "  " + (r.PrintEnabled ? "on   " : "off  ") + "  " + ColourPairText(r.TextFg, r.TextBg) + " / " +
+           ColourPairText(r.StatusFg, r.StatusBg) + "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> CheckProblems(const std::string& bytes) {
+  std::vector<std::string> problems;
+  ReaderFileView view;
+  std::string error;
+  const bool readable = ReadReaderFile(bytes, view, error);
+  if (view.Size >= MinimumSummedSize && view.StoredSum != view.ComputedSum)
+    problems.push_back("the stored sum " + Hex(view.StoredSum) + " differs from the sum of the file's first and last blocks, " +
+                       Hex(view.ComputedSum) + ": the file was changed, cut short or added to since it was built");
+  if (!readable) {
+    problems.push_back(error);
+    return problems;
+  }
+  if (view.Catalogue) {
+    const CatalogueHeader& h = view.Header;
+    if (h.TitleLength > MaxCatalogueTitleLength)
+      problems.push_back("the catalogue title's length is " + std::to_string(h.TitleLength) + ", more than " +
+                         std::to_string(MaxCatalogueTitleLength));
+    if (!ColoursInRange(h.TitleFg, h.TitleBg))
+      problems.push_back("the catalogue's title colours (" + ColourPairText(h.TitleFg, h.TitleBg) + ") are out of range");
+    if (!ColoursInRange(h.FillFg, h.FillBg))
+      problems.push_back("the catalogue's backdrop colours (" + ColourPairText(h.FillFg, h.FillBg) + ") are out of range");
+  }
+  const size_t containerEnd = view.Size - SumSize;
+  for (size_t i = 0; i < view.Records.size(); ++i) {
+    const DocumentRecord& r = view.Records[i];
+    const std::string which = "document " + std::to_string(i + 1) + ": ";
+    if (r.TitleLength > MaxTitleLength)
+      problems.push_back(which + "its title's length is " + std::to_string(r.TitleLength) + ", more than " +
+                         std::to_string(MaxTitleLength));
+    if (!ColoursInRange(r.TextFg, r.TextBg))
+      problems.push_back(which + "its text colours (" + ColourPairText(r.TextFg, r.TextBg) + ") are out of range");
+    if (!ColoursInRange(r.StatusFg, r.StatusBg))
+      problems.push_back(which + "its status colours (" + ColourPairText(r.StatusFg, r.StatusBg) + ") are out of range");
+    const uint64_t offset = view.TextOffset[i], size = view.PackedSize[i];
+    if (size > uint64_t(MaxPackedSize))
+      problems.push_back(which + "its packed text of " + std::to_string(size) + " bytes is more than the " +
+                         std::to_string(MaxPackedSize) + " that the reader loads");
+    if (offset < view.DataStart || offset + size > containerEnd) {
+      problems.push_back(which + "its packed text (" + std::to_string(size) + " bytes at offset " +
+                         std::to_string(offset) + ") runs outside the container, which ends at " +
+                         std::to_string(containerEnd));
+      continue;
+    }
+    const size_t loaded = size < uint64_t(MaxPackedSize) ? size_t(size) : size_t(MaxPackedSize);
+    const PackedTextScan scan =
+        ScanPackedText(reinterpret_cast<const uint8_t*>(bytes.data()) + offset, loaded, r.ShareTable);
+    if (scan.Lines > size_t(MaxLines))
+      problems.push_back(which + "it has " + std::to_string(scan.Lines) + " lines; the reader shows only the first " +
+                         std::to_string(MaxLines));
+    if (scan.LongLines > 0)
+      problems.push_back(which + std::to_string(scan.LongLines) + " lines are longer than " +
+                         std::to_string(MaxLineLength) + " characters (the first is line " +
+                         std::to_string(scan.FirstLongLine) + ", the longest has " + std::to_string(scan.LongestLine) +
+                         "); the reader cuts them");
+    if (scan.UnfinishedChars > 0)
+      problems.push_back(which + "its text ends inside a line; the reader drops its last " +
+                         std::to_string(scan.UnfinishedChars) + " characters");
+  }
+  return problems;
+}
+
+std::string ExtractName(size_t number, size_t count, const Text& title) {
+  std::string digits = std::to_string(number);
+  const size_t width = std::to_string(count).size();
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  std::string name = digits;
+  if (!title.empty()) name += "-";
+  for (unsigned char c : title) {
+    const bool awkward = c < 0x20 || c == 0x7F || c == ' ' || c == '/' || c == '\\' || c == ':' || c == '*' ||
+                         c == '?' || c == '"' || c == '<' || c == '>' || c == '|' || c == 0xFF;
+    if (awkward)
+      name.push_back('_');
+    else
+      AppendUtf8(name, Cp437ToUnicode[c]);
+  }
+  return name + ".txt";
+}
+
+std::string ExtractText(const std::vector<Text>& lines, bool utf8) {
+  std::string out;
+  for (const Text& line : lines) {
+    out += utf8 ? Utf8FromCp437(line) : line;
+    out.push_back('\n');
+  }
+  return out;
+}

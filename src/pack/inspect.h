@@ -1,0 +1,24 @@
+// The packer's tools on finished reader files: list, check and extract.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pack/container_read.h"
+
+// The table that "folio list" prints: the form, the catalogue's title and look, and a line
+// for each document.
+std::string ListText(const std::string& bytes, const ReaderFileView& view);
+
+// Everything that keeps the file from working as packed: the sum, the layout, each record's
+// fields and each document's text. Empty for a sound file.
+std::vector<std::string> CheckProblems(const std::string& bytes);
+
+// The name "folio extract" gives document number (from 1) of count: the number, padded to
+// the width of count, a hyphen and the title, with characters that are awkward in file
+// names made "_".
+std::string ExtractName(size_t number, size_t count, const Text& title);
+
+// A document's lines as a text file: each line ended by a line feed, in UTF-8 or as the
+// code page 437 bytes themselves.
+std::string ExtractText(const std::vector<Text>& lines, bool utf8);

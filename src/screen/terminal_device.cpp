@@ -1,0 +1,452 @@
+// The terminal device over ncursesw: presents the grid, reads and decodes keys and the mouse,
+// follows resizes, and takes the terminal and gives it back.
+#include "screen/terminal_device.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <string>
+
+#include "screen/printer.h"
+#include "screen/terminal_draw.h"
+#include "screen/terminal_keys.h"
+#include "screen/terminal_signals.h"
+#include "screen/toolkit.h"
+
+namespace {
+
+// How long Esc waits for the rest of what a key sent (Alt with a letter, a function key):
+// terminals send those bytes at once, a person cannot type two keys that fast.
+constexpr int EscapeDelayMs = 25;
+constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
+// xterm's any-motion mouse tracking, which ncurses leaves to the program.
+constexpr const char* MotionOn = "\033[?1003h";
+constexpr const char* MotionOff = "\033[?1003l";
+
+// Cursor and keypad sequences that are tried for every terminal: a terminal description may
+// lack some of the keys that the terminal actually sends (vt100 has no Home, End, PgUp or
+// PgDn; screen's Home is not xterm's).
+struct KnownSequence {
+  const char* Bytes;
+  int CursesKey;
+};
+const KnownSequence KnownSequences[] = {
+    {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
+    {"\033[H", KEY_HOME},    {"\033[F", KEY_END},      {"\033OH", KEY_HOME},     {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME},   {"\033[4~", KEY_END},     {"\033[7~", KEY_HOME},    {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},     {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
+    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},
+    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},
+    {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)},  {"\033[[A", KEY_F(1)},    {"\033[[B", KEY_F(2)},
+    {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},    {"\033[[E", KEY_F(5)},
+};
+
+std::string Failure;
+SCREEN* Term = nullptr;
+bool AtExitSet = false;
+
+// One capability of the terminal description, its padding resolved; empty when absent.
+std::string Output;
+int Collect(int c) {
+  Output.push_back(static_cast<char>(c));
+  return c;
+}
+std::string Expand(const char* cap) {
+  Output.clear();
+  if (cap != nullptr && cap != reinterpret_cast<const char*>(-1)) tputs(cap, 1, Collect);
+  return Output;
+}
+std::string Cap(const char* name) { return Expand(tigetstr(name)); }
+
+// The sequence that turns ncurses' mouse reporting on or off: the terminal description's own
+// (XM), else xterm's normal tracking.
+std::string MouseSequence(bool on) {
+  const char* xm = tigetstr("XM");
+  if (xm != nullptr && xm != reinterpret_cast<const char*>(-1)) return Expand(tiparm(xm, on ? 1 : 0));
+  return on ? "\033[?1000h" : "\033[?1000l";
+}
+
+// Writes straight to the terminal, between two of ncurses' updates (which leave nothing
+// buffered behind them).
+void WriteTerminal(const char* bytes) {
+  size_t left = strlen(bytes);
+  while (left > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+int64_t MonotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+class TerminalDevice : public Device {
+ public:
+  bool Mouse = false;
+
+  void Present(const ScreenGrid& grid) override {
+    Shown = grid;
+    HaveShown = true;
+    Draw(false);
+  }
+
+  KeyEvent ReadEvent() override {
+    for (;;) {
+      Service();
+      if (!TooSmall) {
+        if (!Events.empty()) return TakeEvent();
+        const int motion = Track.HaveRef ? MotionCode(Track, PointerCol, PointerRow) : NoKey;
+        if (motion != NoKey) return KeyEvent{static_cast<uint8_t>(motion), false};
+      }
+      WaitReadable(-1);
+    }
+  }
+
+  bool WaitForInput(int timeoutMs) override {
+    const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+      Service();
+      if (!Events.empty()) return true;
+      int left = -1;
+      if (timeoutMs >= 0) {
+        const int64_t now = MonotonicMs();
+        if (now >= deadline) return false;
+        left = static_cast<int>(deadline - now);
+      }
+      WaitReadable(left);
+    }
+  }
+
+  bool InputWaiting() override {
+    Service();
+    return !Events.empty();
+  }
+
+  void DiscardInput() override {
+    // Everything that has arrived is read first, so that the mouse buttons stay right.
+    Service();
+    Events.clear();
+    Track = PointerTrack{PointerCol, PointerRow, Track.HaveRef};
+  }
+
+  uint32_t TickCount() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local;
+    localtime_r(&ts.tv_sec, &local);
+    const int64_t ms = (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
+                       ts.tv_nsec / 1000000;
+    const int64_t ticks = ms * TicksPerDay / 86400000;
+    // A leap second must not reach the next day's count.
+    return static_cast<uint32_t>(ticks < TicksPerDay ? ticks : TicksPerDay - 1);
+  }
+
+  unsigned MouseButtons() override {
+    Service();
+    return Buttons;
+  }
+
+  void ResetButtonReleases(int button) override {
+    if (button >= 0 && button < 3) Releases[button] = 0;
+  }
+
+  bool HasMouse() override { return Mouse; }
+
+  // The printer that FOLIO_PRINTER names (screen/printer.h).
+  bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
+  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+
+  // The terminal's size changed, or the program came back from a stop: everything is drawn
+  // again, since the terminal may have kept anything of what it showed.
+  void Repaint() {
+    TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+    erase();
+    clearok(curscr, TRUE);
+    Draw(true);
+  }
+
+  bool TooSmall = false;
+
+ private:
+  void Draw(bool all) {
+    if (TooSmall) {
+      erase();
+      mvaddnstr(0, 0, EnlargeRequest, COLS);
+      SetCursorShown(false);
+      refresh();
+      return;
+    }
+    if (!HaveShown) {
+      refresh();
+      return;
+    }
+    bool changed = all;
+    for (int r = 0; r < ScreenRows; ++r)
+      for (int c = 0; c < ScreenCols; ++c) {
+        const Cell cell = Shown.Cells[r][c];
+        const Cell old = Drawn.Cells[r][c];
+        if (all || cell.Char != old.Char || cell.Attr != old.Attr) {
+          DrawCell(r, c, cell);
+          changed = true;
+        }
+      }
+    const CursorState& cursor = Shown.Cursor;
+    if (cursor.Visible != Drawn.Cursor.Visible || cursor.Col != Drawn.Cursor.Col || cursor.Row != Drawn.Cursor.Row)
+      changed = true;
+    Drawn = Shown;
+    if (!changed) return;
+    move(cursor.Row - 1, cursor.Col - 1);
+    SetCursorShown(cursor.Visible);
+    refresh();
+  }
+
+  void SetCursorShown(bool shown) {
+    if (CursorKnown && shown == CursorShown) return;
+    curs_set(shown ? 1 : 0);
+    CursorShown = shown;
+    CursorKnown = true;
+    NoteCursorHidden(!shown);
+  }
+
+  KeyEvent TakeEvent() {
+    const KeyEvent e = Events.front();
+    Events.pop_front();
+    return e;
+  }
+
+  void Queue(KeyEvent e) {
+    // A terminal too small for the grid holds all input: nothing typed meanwhile counts.
+    if (!TooSmall) Events.push_back(e);
+  }
+
+  // Draws anew after a stop, then reads everything the terminal has sent.
+  void Service() {
+    if (TerminalResumed) {
+      TerminalResumed = 0;
+      CursorKnown = false;
+      Repaint();
+    }
+    for (;;) {
+      wint_t ch;
+      wtimeout(stdscr, 0);
+      const int got = wget_wch(stdscr, &ch);
+      if (got == ERR) return;
+      if (got == KEY_CODE_YES)
+        OnKey(static_cast<int>(ch));
+      else if (ch == 27)
+        OnEscape();
+      else
+        OnChar(ch);
+    }
+  }
+
+  void OnKey(int key) {
+    if (key == KEY_RESIZE) {
+      OnResize();
+    } else if (key == KEY_MOUSE) {
+      MEVENT event;
+      while (getmouse(&event) == OK) OnMouse(event);
+    } else {
+      const int code = ExtendedKeyCode(key);
+      if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
+    }
+  }
+
+  void OnChar(wint_t ch) {
+    KeyEvent e;
+    if (TypedKeyEvent(static_cast<char32_t>(ch), e)) Queue(e);
+  }
+
+  // Esc alone, Alt with a letter, or the rest of a sequence that no key table knows (which
+  // is skipped, so that its bytes never read as typed keys).
+  void OnEscape() {
+    wint_t next;
+    wtimeout(stdscr, EscapeDelayMs);
+    int got = wget_wch(stdscr, &next);
+    if (got == ERR) {
+      Queue(KeyEvent{27, false});
+      return;
+    }
+    if (got == KEY_CODE_YES) {
+      // Alt with an extended key is outside the table; a resize or the mouse still counts.
+      if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
+      return;
+    }
+    if (next == 27) {
+      Queue(KeyEvent{27, false});
+      OnEscape();
+      return;
+    }
+    if (next == '[' || next == 'O') {
+      // A control sequence ends at its first byte from '@' to '~'; SS3 after one byte.
+      const bool csi = next == '[';
+      wtimeout(stdscr, 0);
+      while ((got = wget_wch(stdscr, &next)) != ERR) {
+        if (got == KEY_CODE_YES) {
+          if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
+          return;
+        }
+        if (!csi || (next >= 0x40 && next <= 0x7E)) return;
+      }
+      return;
+    }
+    const int code = AltKeyCode(static_cast<char32_t>(next));
+    if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
+  }
+
+  void OnMouse(const MEVENT& event) {
+    PointerCol = event.x + 1;
+    PointerRow = event.y + 1;
+    if (!Track.HaveRef) Track = PointerTrack{PointerCol, PointerRow, true};
+    const mmask_t b = event.bstate;
+    Button(b, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, LeftButton, 0, MouseLeftPress);
+    Button(b, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, RightButton, 1, MouseRightPress);
+    Button(b, BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, MiddleButton, 2, NoKey);
+    if (b & BUTTON4_PRESSED) Queue(KeyEvent{MouseUp, false});
+    if (b & BUTTON5_PRESSED) Queue(KeyEvent{MouseDown, false});
+  }
+
+  void Button(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit, int index,
+              int code) {
+    if (state & (pressed | clicked)) {
+      Buttons |= bit;
+      if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
+    }
+    if (state & (released | clicked)) {
+      Buttons &= ~bit;
+      ++Releases[index];
+    }
+  }
+
+  void OnResize();
+
+  // Waits until the terminal has sent something or a resize or stop signal came, at most
+  // timeoutMs (negative: without limit). Those signals are let in only here.
+  void WaitReadable(int timeoutMs) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    timespec limit = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+    const int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &WaitMask());
+    if (n > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(input.revents & POLLIN)) {
+      // The terminal is gone without a hangup signal: end as a hangup would.
+      CloseTerminal();
+      _exit(128 + SIGHUP);
+    }
+  }
+
+  ScreenGrid Shown = {}, Drawn = {};
+  bool HaveShown = false;
+  bool CursorShown = true, CursorKnown = false;
+  std::deque<KeyEvent> Events;
+  unsigned Buttons = 0;
+  unsigned Releases[3] = {0, 0, 0};
+  int PointerCol = 0, PointerRow = 0;
+  PointerTrack Track = {0, 0, false};
+};
+
+TerminalDevice* Terminal = nullptr;
+
+// The sequences the signal handlers write: leaving the program's screen as endwin would, and
+// entering it again after a stop. CAN first ends any sequence the program was writing.
+void PrepareSequences() {
+  const std::string mouseOff = Terminal->Mouse ? std::string(MotionOff) + MouseSequence(false) : "";
+  const std::string mouseOn = Terminal->Mouse ? MouseSequence(true) + MotionOn : "";
+  const std::string leave = "\030" + mouseOff + Cap("sgr0") + Expand(tiparm(tigetstr("cup"), LINES - 1, 0)) +
+                            Cap("cnorm") + Cap("rmkx") + Cap("rmcup");
+  const std::string enter = Cap("smcup") + Cap("smkx") + mouseOn;
+  SetTerminalSequences(leave, enter + Cap("civis"), enter + Cap("cnorm"));
+}
+
+void TerminalDevice::OnResize() {
+  PrepareSequences();
+  Repaint();
+}
+
+void DefineKnownSequences() {
+  for (const KnownSequence& k : KnownSequences)
+    if (key_defined(k.Bytes) == 0) define_key(k.Bytes, k.CursesKey);
+}
+
+}  // namespace
+
+Device* OpenTerminal() {
+  if (Terminal != nullptr) return Terminal;
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    Failure = "standard input and output must be a terminal";
+    return nullptr;
+  }
+  // Only the character set matters to the screen; messages keep the program's own language.
+  setlocale(LC_CTYPE, "");
+  // Installed first, so that ncurses keeps its hands off these signals.
+  InstallTerminalSignals(STDOUT_FILENO);
+  Term = newterm(nullptr, stdout, stdin);
+  if (Term == nullptr) {
+    RemoveTerminalSignals();
+    const char* term = getenv("TERM");
+    Failure = std::string("cannot drive the terminal (TERM=") + (term != nullptr ? term : "") + ")";
+    return nullptr;
+  }
+  set_term(Term);
+  Terminal = new TerminalDevice;
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  // Scrolling the grid by a line can then go out as the terminal's own scroll.
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(EscapeDelayMs);
+  int colours = 0;
+  if (has_colors()) {
+    start_color();
+    colours = COLORS;
+  }
+  PrepareDrawing(colours);
+  DefineKnownSequences();
+  mouseinterval(0);
+  Terminal->Mouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0;
+  MousePresent = Terminal->Mouse;
+  PrepareSequences();
+  Terminal->Repaint();
+  if (Terminal->Mouse) WriteTerminal(MotionOn);
+  SaveProgramMode();
+  if (!AtExitSet) {
+    atexit(CloseTerminal);
+    AtExitSet = true;
+  }
+  return Terminal;
+}
+
+const char* TerminalFailure() { return Failure.c_str(); }
+
+void CloseTerminal() {
+  if (Terminal == nullptr) return;
+  if (Terminal->Mouse) {
+    WriteTerminal(MotionOff);
+    mousemask(0, nullptr);
+  }
+  curs_set(1);
+  endwin();
+  RemoveTerminalSignals();
+  delscreen(Term);
+  Term = nullptr;
+  if (ActiveDevice == Terminal) ActiveDevice = nullptr;
+  delete Terminal;
+  Terminal = nullptr;
+}

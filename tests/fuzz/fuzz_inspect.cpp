@@ -1,0 +1,37 @@
+// The packer's tools on arbitrary reader files: "folio list", "folio check" and "folio
+// extract" read files that anyone may have changed, just as the reader does. The input is the
+// file itself; whatever it holds, each tool must end with a result or a plain error.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pack/container_read.h"
+#include "pack/inspect.h"
+#include "store/format.h"
+#include "store/line_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> problems = CheckProblems(bytes);
+
+  ReaderFileView view;
+  std::string error;
+  if (!ReadReaderFile(bytes, view, error)) {
+    if (error.empty() || problems.empty()) std::abort();
+    return 0;
+  }
+  if (view.Records.size() != view.EntryCount || view.TextOffset.size() != view.EntryCount ||
+      view.PackedSize.size() != view.EntryCount)
+    std::abort();
+  (void)ListText(bytes, view);
+  for (size_t i = 0; i < view.Records.size(); ++i) {
+    const std::vector<Text> lines = DecodeDocument(bytes, view, i);
+    if (lines.size() > size_t(MaxLines)) std::abort();
+    for (const Text& line : lines)
+      if (line.size() > size_t(MaxLineLength)) std::abort();
+    (void)ExtractText(lines, true);
+    (void)ExtractName(i + 1, view.Records.size(), RecordTitle(view.Records[i]));
+  }
+  return 0;
+}
