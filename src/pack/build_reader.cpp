@@ -25,17 +25,17 @@ std::string Quoted(const Text& cp437) {
   return quoted;
 }
 
-// The file's base name without its extension, cut to fit a document title.
-Text DefaultTitle(const std::string& path, std::vector<std::string>& messages) {
+// The file's base name without its extension, cut to fit a title of at most limit.
+Text DefaultTitle(const std::string& path, size_t limit, std::vector<std::string>& messages) {
   const std::string stem = std::filesystem::path(path).stem().string();
   Text title;
   for (char32_t c : DecodeInput(stem, InputEncoding::Utf8)) {
     if (c < 0x20 || c == InvalidUtf8 || AppendCp437(c, title) == Cp437Match::None) title.push_back('?');
   }
-  if (title.size() > size_t(MaxTitleLength)) {
+  if (title.size() > limit) {
     messages.push_back("warning: " + path + ": the title " + Quoted(title) + " from the file name is cut to " +
-                       std::to_string(MaxTitleLength) + " characters");
-    title = CutText(title, MaxTitleLength);
+                       std::to_string(limit) + " characters");
+    title = CutText(title, limit);
   }
   return title;
 }
@@ -103,7 +103,7 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
         return false;
       }
     } else {
-      title = DefaultTitle(input.Path, messages);
+      title = DefaultTitle(input.Path, MaxTitleLength, messages);
     }
     if (documents.empty()) firstTitle = title;
 
@@ -139,7 +139,7 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
   } else if (request.Inputs.size() == 1) {
     catalogueTitle = firstTitle;
   } else {
-    catalogueTitle = DefaultTitle(request.OutputPath, messages);
+    catalogueTitle = DefaultTitle(request.OutputPath, MaxCatalogueTitleLength, messages);
   }
 
   result.File = WriteReaderFile(program, catalogueTitle, ResolveCatalogue(common), documents);

@@ -1,12 +1,422 @@
+// The terminal device end to end: folio-pattern in a pseudo-terminal, read by libvterm, for
+// each kind of terminal the device must drive.
 #include <gtest/gtest.h>
-#include <csignal>
-#include "tests/e2e/pty_harness.h"
 
-TEST(Smoke, Starts) {
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_harness.h"
+#include "tests/support/cp437_reference.h"
+
+namespace {
+
+constexpr const char* Title = "folio terminal test pattern";
+constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
+
+// A kind of terminal: its name, how many colours it has (16 or more, 8, none), and whether
+// it reports the mouse and has an alternate screen.
+struct Terminal {
+  const char* Term;
+  int Colours;
+  bool Mouse;
+  bool AltScreen;
+};
+const Terminal Terminals[] = {
+    {"xterm-256color", 16, true, true}, {"tmux-256color", 16, true, true}, {"screen", 8, true, true},
+    {"linux", 8, true, false},          {"vt100", 0, false, false},
+};
+std::string TermName(const ::testing::TestParamInfo<Terminal>& info) {
+  std::string name = info.param.Term;
+  for (char& c : name)
+    if (c == '-') c = '_';
+  return name;
+}
+
+bool StartPattern(PtyProgram& p, const PtyOptions& options = PtyOptions()) {
+  return p.Start(PatternProgram(), options) && p.WaitForRowText(25, "Ready");
+}
+
+PtyOptions On(const char* term, const char* locale = "C.UTF-8") {
+  PtyOptions o;
+  o.Term = term;
+  o.Locale = locale;
+  return o;
+}
+
+std::string Utf8(char32_t c) {
+  std::string s;
+  if (c < 0x80) {
+    s.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+  return s;
+}
+
+// The pattern shows the codes it has read on row 24, the newest last. Codes follows them:
+// Expect sends the bytes and waits until exactly these codes have been added.
+class Codes {
+ public:
+  explicit Codes(PtyProgram& p) : P(p) {}
+  bool Expect(const std::string& bytes, const std::vector<int>& codes, const std::string& what) {
+    P.Send(bytes);
+    for (int c : codes) Seen += " " + std::to_string(c);
+    const std::string want = "Codes:" + Seen;
+    return P.WaitUntil(
+        [&] {
+          const std::string row = P.RowText(24);
+          return row.compare(0, want.size(), want) == 0 && row.find_first_not_of(' ', want.size()) == std::string::npos;
+        },
+        what + " giving" + Seen.substr(Seen.size() - std::min(Seen.size(), codes.size() * 4 + 4)));
+  }
+
+ private:
+  PtyProgram& P;
+  std::string Seen;
+};
+
+class EachTerminal : public ::testing::TestWithParam<Terminal> {};
+
+TEST_P(EachTerminal, KeysGiveTheirPcCodes) {
+  const Terminal t = GetParam();
   PtyProgram p;
-  ASSERT_TRUE(p.Start(PatternProgram()));
-  ASSERT_TRUE(p.WaitForText("folio terminal test pattern"));
-  std::printf("%s\n", p.ScreenText().c_str());
+  ASSERT_TRUE(StartPattern(p, On(t.Term)));
+  Codes codes(p);
+  struct Case {
+    const char* Name;
+    std::string Bytes;
+    int Code;
+  };
+  const Case cases[] = {
+      {"Up", p.KeyBytes(TermKey::Up), 200},        {"Down", p.KeyBytes(TermKey::Down), 208},
+      {"Left", p.KeyBytes(TermKey::Left), 203},    {"Right", p.KeyBytes(TermKey::Right), 205},
+      {"PgUp", p.KeyBytes(TermKey::PgUp), 201},    {"PgDn", p.KeyBytes(TermKey::PgDn), 209},
+      {"Home", p.KeyBytes(TermKey::Home), 199},    {"End", p.KeyBytes(TermKey::End), 207},
+      {"Ins", p.KeyBytes(TermKey::Ins), 210},      {"Del", p.KeyBytes(TermKey::Del), 211},
+      {"F1", p.KeyBytes(TermKey::F1), 187},        {"F5", p.KeyBytes(TermKey::F5), 191},
+      {"F10", p.KeyBytes(TermKey::F10), 196},      {"Alt-P", "\033p", 153},
+      {"Alt-D", "\033d", 160},                     {"Alt-Shift-P", "\033P", 153},
+      {"Esc", "\033", 27},                         {"Enter", "\r", 13},
+      {"Backspace", "\177", 8},                    {"Tab", "\t", 9},
+      {"a", "a", 'a'},                             {"é", "\xc3\xa9", 0x82},
+      {"Home (vt220)", "\033[1~", 199},            {"End (vt220)", "\033[4~", 207},
+      {"F1 (linux)", "\033[[A", 187},
+  };
+  for (const Case& c : cases) ASSERT_TRUE(codes.Expect(c.Bytes, {c.Code}, c.Name));
+  // Keys outside the table are passed over: Ctrl-Up, F11, Alt-1, a character the code page
+  // lacks. Only the x behind them arrives.
+  ASSERT_TRUE(codes.Expect("\033[1;5A\033[23~\0331\xe2\x82\xac" "x", {'x'}, "keys outside the table"));
+  // Several keys at once, as a held key or a paste sends them.
+  ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::Up) + p.KeyBytes(TermKey::Up) + "\033pab", {200, 200, 153, 'a', 'b'},
+                           "a burst of keys"));
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
 }
+
+TEST_P(EachTerminal, MouseButtonsWheelAndMotion) {
+  const Terminal t = GetParam();
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p, On(t.Term)));
+  if (!t.Mouse) {
+    // No mouse in the terminal description: the program asks for no reports.
+    EXPECT_FALSE(p.SendMouse(MouseAction::LeftPress, 10, 10));
+    p.Send("q");
+    EXPECT_EQ(p.WaitExit(), 0);
+    return;
+  }
+  Codes codes(p);
+  struct Step {
+    const char* Name;
+    MouseAction Action;
+    int Col, Row;
+    std::vector<int> Codes;
+    const char* Buttons;
+  };
+  const Step steps[] = {
+      {"wheel up", MouseAction::WheelUp, 40, 12, {128}, "buttons 0"},
+      {"wheel down", MouseAction::WheelDown, 40, 12, {129}, "buttons 0"},
+      {"left press", MouseAction::LeftPress, 40, 12, {133}, "buttons 1"},
+      {"left release", MouseAction::LeftRelease, 40, 12, {}, nullptr},
+      {"right press", MouseAction::RightPress, 40, 12, {132}, "buttons 2"},
+      {"right release", MouseAction::RightRelease, 40, 12, {}, nullptr},
+      {"a row up", MouseAction::Move, 40, 11, {128}, nullptr},
+      {"two rows down", MouseAction::Move, 40, 13, {129}, nullptr},
+      {"two columns right", MouseAction::Move, 42, 13, {}, nullptr},
+      {"a third column right", MouseAction::Move, 43, 13, {131}, nullptr},
+      {"three columns left", MouseAction::Move, 40, 13, {130}, nullptr},
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(p.SendMouse(s.Action, s.Col, s.Row)) << s.Name;
+    // An event that gives no code shows when the next key arrives after it and nothing else.
+    if (s.Codes.empty())
+      ASSERT_TRUE(codes.Expect("x", {'x'}, s.Name));
+    else
+      ASSERT_TRUE(codes.Expect("", s.Codes, s.Name));
+    if (s.Buttons != nullptr) EXPECT_NE(p.RowText(25).find(s.Buttons), std::string::npos) << s.Name;
+  }
+  // After the releases the buttons are up again.
+  EXPECT_NE(p.RowText(25).find("buttons 0"), std::string::npos);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST_P(EachTerminal, ColoursBoxesAndArrows) {
+  const Terminal t = GetParam();
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p, On(t.Term)));
+  for (int c = 0; c < 16; ++c) {
+    const ScreenCell cell = p.Cell(5 * c + 3, 3);
+    if (t.Colours >= 16) {
+      EXPECT_EQ(cell.Fg, c) << "foreground " << c;
+      EXPECT_FALSE(cell.Bold) << "foreground " << c;
+    } else if (t.Colours == 8) {
+      EXPECT_EQ(cell.Fg, c & 7) << "foreground " << c;
+      EXPECT_EQ(cell.Bold, c >= 8) << "foreground " << c;
+    } else {
+      EXPECT_EQ(cell.Fg, -1) << "foreground " << c;
+      EXPECT_EQ(cell.Bold, c >= 8) << "foreground " << c;
+      EXPECT_FALSE(cell.Reverse) << "foreground " << c;
+    }
+    if (t.Colours > 0) EXPECT_EQ(cell.Bg, 0) << "foreground " << c;
+  }
+  for (int b = 0; b < 8; ++b) {
+    const ScreenCell cell = p.Cell(10 * b + 2, 4);
+    if (t.Colours > 0) {
+      EXPECT_EQ(cell.Bg, b) << "background " << b;
+    } else {
+      EXPECT_EQ(cell.Reverse, b != 0) << "background " << b;
+    }
+  }
+  // The frames: single (yellow on blue), double (white on red), and spaces.
+  EXPECT_EQ(p.RowText(6).substr(0, 0), "");
+  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
+  EXPECT_EQ(p.Cell(15, 6).Char, U'─');
+  EXPECT_EQ(p.Cell(25, 6).Char, U'┐');
+  EXPECT_EQ(p.Cell(14, 7).Char, U'│');
+  EXPECT_EQ(p.Cell(14, 10).Char, U'└');
+  EXPECT_EQ(p.Cell(25, 10).Char, U'┘');
+  EXPECT_EQ(p.Cell(27, 6).Char, U'╔');
+  EXPECT_EQ(p.Cell(28, 6).Char, U'═');
+  EXPECT_EQ(p.Cell(38, 6).Char, U'╗');
+  EXPECT_EQ(p.Cell(27, 7).Char, U'║');
+  EXPECT_EQ(p.Cell(38, 10).Char, U'╝');
+  EXPECT_EQ(p.Cell(1, 6).Char, U' ');
+  EXPECT_EQ(p.Cell(12, 10).Char, U' ');
+  if (t.Colours >= 16) {
+    EXPECT_EQ(p.Cell(14, 6).Fg, 14);
+    EXPECT_EQ(p.Cell(14, 6).Bg, 1);
+    EXPECT_EQ(p.Cell(38, 10).Fg, 15);
+    EXPECT_EQ(p.Cell(38, 10).Bg, 4);
+  }
+  // The arrows of the screen texts, bytes 0x18 and 0x19.
+  EXPECT_EQ(p.Cell(9, 12).Char, U'↑');
+  EXPECT_EQ(p.Cell(11, 12).Char, U'↓');
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST_P(EachTerminal, TheTerminalIsLeftAsItWasFound) {
+  const Terminal t = GetParam();
+  struct Way {
+    const char* Name;
+    int Signal;          // 0: the bytes are typed
+    const char* Typed;
+    int ExitStatus;
+  };
+  const Way ways[] = {
+      {"q", 0, "q", 0},
+      {"Ctrl-C", 0, "\003", 128 + SIGINT},
+      {"SIGTERM", SIGTERM, nullptr, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, nullptr, 128 + SIGHUP},
+      {"a crash (SIGSEGV)", SIGSEGV, nullptr, 128 + SIGSEGV},
+      {"Ctrl-\\ (SIGQUIT)", 0, "\034", 128 + SIGQUIT},
+  };
+  for (const Way& w : ways) {
+    SCOPED_TRACE(std::string(t.Term) + ", ended by " + w.Name);
+    PtyProgram p;
+    PtyOptions o = On(t.Term);
+    // A crash leaves no core file behind.
+    o.Env.push_back("ASAN_OPTIONS=handle_segv=0:handle_abort=0:disable_coredump=1");
+    ASSERT_TRUE(StartPattern(p, o));
+    EXPECT_EQ(p.AltScreen(), t.AltScreen);
+    EXPECT_FALSE(p.CursorVisible());
+    if (t.Mouse) EXPECT_EQ(p.MouseMode(), 3);
+    if (w.Typed != nullptr)
+      p.Send(w.Typed);
+    else
+      p.Signal(w.Signal);
+    EXPECT_EQ(p.WaitExit(), w.ExitStatus);
+    EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+    EXPECT_FALSE(p.AltScreen());
+    EXPECT_TRUE(p.CursorVisible());
+    EXPECT_EQ(p.MouseMode(), 0);
+    for (int mode : {1000, 1002, 1003, 1006, 1}) EXPECT_FALSE(p.DecModeOn(mode)) << "mode " << mode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, EachTerminal, ::testing::ValuesIn(Terminals), TermName);
+
+TEST(TerminalGlyphs, AllGlyphsInAUtf8Locale) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p, On("xterm-256color", "C.UTF-8")));
+  for (int hi = 0; hi < 16; ++hi)
+    for (int lo = 0; lo < 16; ++lo) {
+      const int byte = 16 * hi + lo;
+      const char32_t want = ReferenceGlyph(static_cast<uint8_t>(byte));
+      EXPECT_EQ(static_cast<uint32_t>(p.Cell(45 + lo, 6 + hi).Char), static_cast<uint32_t>(want == 0xA0 ? 0xA0 : want))
+          << "byte 0x" << std::hex << byte;
+    }
+  // The grid around the block stays in place: no glyph moved the cursor.
+  EXPECT_EQ(p.Cell(44, 21).Char, U' ');
+  EXPECT_EQ(p.Cell(61, 21).Char, U' ');
+  EXPECT_NE(p.RowText(23).find("Cursor:"), std::string::npos);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+class CLocale : public ::testing::TestWithParam<Terminal> {};
+
+TEST_P(CLocale, AsciiStandInsAndLineDrawing) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p, On(GetParam().Term, "C")));
+  // Box pieces come from the terminal's line-drawing set, the double ones as single lines.
+  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
+  EXPECT_EQ(p.Cell(15, 6).Char, U'─');
+  EXPECT_EQ(p.Cell(14, 7).Char, U'│');
+  EXPECT_EQ(p.Cell(25, 10).Char, U'┘');
+  EXPECT_EQ(p.Cell(27, 6).Char, U'┌');
+  EXPECT_EQ(p.Cell(28, 6).Char, U'─');
+  EXPECT_EQ(p.Cell(38, 10).Char, U'┘');
+  // Everything else is plain ASCII: é as e, the arrows as ^ and v.
+  EXPECT_EQ(p.Cell(9, 12).Char, U'^');
+  EXPECT_EQ(p.Cell(11, 12).Char, U'v');
+  for (int hi = 0; hi < 16; ++hi)
+    for (int lo = 0; lo < 16; ++lo) {
+      const int byte = 16 * hi + lo;
+      const char32_t shown = p.Cell(45 + lo, 6 + hi).Char;
+      if (byte >= 0xB3 && byte <= 0xDA)
+        EXPECT_TRUE(shown >= 0x2500 && shown <= 0x257F) << "byte 0x" << std::hex << byte;
+      else
+        EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "byte 0x" << std::hex << byte << " shows " << shown;
+    }
+  EXPECT_EQ(p.Cell(45 + 2, 6 + 8).Char, U'e');  // 0x82
+  EXPECT_EQ(p.Cell(45 + 1, 6 + 4).Char, U'A');  // 0x41
+  // Typed keys still arrive.
+  Codes codes(p);
+  ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::Down) + "\033d", {208, 160}, "Down and Alt-D"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CLocale,
+                         ::testing::Values(Terminals[0], Terminals[1], Terminals[3], Terminals[4]), TermName);
+
+TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p));
+  p.Resize(60, 20);
+  ASSERT_TRUE(p.WaitForRowText(1, EnlargeRequest));
+  EXPECT_FALSE(p.ScreenContains(Title));
+  // Keys typed meanwhile are held back: none of them counts.
+  p.Send("ab" + p.KeyBytes(TermKey::Down));
+  p.Settle(200);
+  p.Resize(80, 24);  // one row short is still too small
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 24; }, "the request at 80 x 24"));
+  p.Resize(80, 25);
+  ASSERT_TRUE(p.WaitForRowText(1, Title));
+  EXPECT_NE(p.RowText(25).find("Ready"), std::string::npos);
+  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
+  Codes codes(p);
+  ASSERT_TRUE(codes.Expect("z", {'z'}, "a key after enlarging"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(TerminalSize, StartingSmallShowsTheRequestAtOnce) {
+  PtyProgram p;
+  PtyOptions o;
+  o.Cols = 70;
+  o.Rows = 30;
+  ASSERT_TRUE(p.Start(PatternProgram(), o));
+  ASSERT_TRUE(p.WaitForRowText(1, EnlargeRequest));
+  p.Resize(90, 30);
+  ASSERT_TRUE(p.WaitForRowText(25, "Ready"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(TerminalSize, ALargerTerminalShowsBlankCellsBeyondTheGrid) {
+  PtyProgram p;
+  PtyOptions o;
+  o.Cols = 100;
+  o.Rows = 30;
+  ASSERT_TRUE(StartPattern(p, o));
+  for (int row : {1, 3, 25}) {
+    for (int col = 81; col <= 100; ++col) {
+      EXPECT_EQ(p.Cell(col, row).Char, U' ') << col << "," << row;
+      EXPECT_EQ(p.Cell(col, row).Bg, -1) << col << "," << row;
+    }
+  }
+  for (int row = 26; row <= 30; ++row) EXPECT_EQ(p.RowText(row), std::string(100, ' '));
+  // Growing or shrinking while the grid fits draws it again in full.
+  p.Resize(120, 40);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Cols() == 120 && p.RowText(1).find(Title) != std::string::npos &&
+                                       p.RowText(25).find("Ready") != std::string::npos; },
+                          "the pattern at 120 x 40"));
+  p.Resize(80, 25);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos &&
+                                       p.Cell(45 + 9, 6 + 12).Char == U'╔'; },
+                          "the pattern at 80 x 25"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(TerminalCursor, ShownAtTheGridsCursorOnlyWhenVisible) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p));
+  EXPECT_FALSE(p.CursorVisible());
+  p.Send("c");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }, "the cursor shown"));
+  p.Settle(50);
+  EXPECT_EQ(p.CursorCol(), 10);
+  EXPECT_EQ(p.CursorRow(), 23);
+  p.Send("c");
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }, "the cursor hidden"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingDrawsTheGridAgain) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p));
+  Codes codes(p);
+  ASSERT_TRUE(codes.Expect("k", {'k'}, "a key before the stop"));
+  p.Send("\032");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the program stopped"));
+  p.Settle(50);
+  EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_TRUE(p.CursorVisible());
+  EXPECT_EQ(p.MouseMode(), 0);
+  EXPECT_FALSE(p.ScreenContains(Title));
+  p.Signal(SIGCONT);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.ScreenContains(Title) && p.Cell(14, 6).Char == U'┌' &&
+                                       p.RowText(25).find("Event 1:") == 0; },
+                          "the pattern drawn again"));
+  EXPECT_NE(p.ModeNow(), p.ModeAtStart());
+  EXPECT_EQ(p.MouseMode(), 3);
+  EXPECT_FALSE(p.CursorVisible());
+  ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::PgDn), {209}, "a key after continuing"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+  EXPECT_FALSE(p.AltScreen());
+}
+
+}  // namespace

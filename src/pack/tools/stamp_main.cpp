@@ -16,9 +16,12 @@ int main(int argc, char** argv) {
   const std::string path = argv[1];
   std::string program, error;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !ReadWholeFile(path, program, error) ||
-      !StampReaderProgram(program, path, error) || !WriteFileAtomically(path, program, st.st_mode & 07777, error)) {
-    std::fprintf(stderr, "folio-stamp: %s\n", error.empty() ? (path + ": cannot be read").c_str() : error.c_str());
+  // The binary keeps its mode: it is replaced whole, never left half stamped.
+  const bool stamped = ReadWholeFile(path, program, error) && stat(path.c_str(), &st) == 0 &&
+                       StampReaderProgram(program, path, error) &&
+                       WriteFileAtomically(path, program, st.st_mode & 07777, error);
+  if (!stamped) {
+    std::fprintf(stderr, "folio-stamp: %s\n", error.c_str());
     return 1;
   }
   return 0;

@@ -50,7 +50,7 @@ class FolioCommandTest : public ::testing::Test {
   }
   FolioRun Folio(const std::vector<std::string>& args) { return RunFolio(args, Dir.Path); }
 
-  // Builds and insists on success without a word on standard error.
+  // Builds and insists on success.
   std::string Build(std::vector<std::string> args, const std::string& name = "out.rdr") {
     const std::string output = Dir / name;
     args.insert(args.begin(), {"build", "-o", output});
@@ -398,6 +398,14 @@ TEST_F(FolioCommandTest, TitlesAndTheFormOfTheFile) {
   EXPECT_EQ(RecordTitle(view.Records[0]), "read me");
   view = View(Build({"--title", "Caf\xC3\xA9 Manual", Input("m.txt", "x\n")}), bytes);
   EXPECT_EQ(RecordTitle(view.Records[0]), "Caf\x82 Manual");
+
+  // A file name too long for a title is cut, with a warning.
+  const std::string longName = Input(std::string(45, 'n') + ".txt", "x\n");
+  const FolioRun run = Folio({"build", "-o", Dir / "long-name.rdr", longName});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_NE(run.Err.find("from the file name is cut to 40 characters"), std::string::npos) << run.Err;
+  view = View(Dir / "long-name.rdr", bytes);
+  EXPECT_EQ(RecordTitle(view.Records[0]), std::string(40, 'n'));
 
   // A split document: parts titled "Title (n)", the catalogue after the document.
   std::string long_;

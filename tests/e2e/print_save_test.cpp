@@ -1,0 +1,143 @@
+// Printing and saving in the real reader, in a pseudo-terminal: FOLIO_PRINTER names a file
+// that collects the print jobs, Alt-D saves into the reader's current directory, and the
+// bytes of both are checked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/pty_harness.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The lines from..to as the reader sends them, each ended by CR LF.
+std::string LineBytes(int from, int to) {
+  std::string bytes;
+  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+const std::string FormFeed = "\x0c\r\n";
+
+class PrintSaveReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home = std::filesystem::current_path();
+    // The reader saves relative to the directory it was started in.
+    std::filesystem::current_path(dir.Path);
+    paper = dir.Path + "/paper";
+  }
+  void TearDown() override { std::filesystem::current_path(home); }
+
+  // Packs the lines into a reader file (with extra build options) and starts it with the
+  // printer set to the paper file.
+  void StartReader(const std::string& text, const std::string& options = "", const std::string& printer = "") {
+    const std::string source = dir.Path + "/doc.txt";
+    {
+      std::ofstream out(source, std::ios::binary);
+      out << text;
+    }
+    const std::string reader = dir.Path + "/reader";
+    const std::string command =
+        Quoted(FOLIO_PACKER_PROGRAM) + " build " + options + " -o " + Quoted(reader) + " " + Quoted(source);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    PtyOptions o;
+    o.Env.push_back("FOLIO_PRINTER=" + (printer.empty() ? paper : printer));
+    ASSERT_TRUE(p.Start(reader, o));
+    ASSERT_TRUE(p.WaitForText("Top="));
+  }
+
+  static std::string NumberedText(int lines) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + "\n";
+    return text;
+  }
+
+  bool WaitForPaper(const std::string& expected, const std::string& what) {
+    return p.WaitUntil([&] { return TempDir::Read(paper) == expected; }, what);
+  }
+
+  void Quit() {
+    p.Send("q");
+    EXPECT_EQ(p.WaitExit(), 0);
+  }
+
+  TempDir dir;
+  std::filesystem::path home;
+  std::string paper;
+  PtyProgram p;
+};
+
+TEST_F(PrintSaveReader, AltPPrintsTheWholeDocumentWithItsFormFeedsAndPAddsTheScreen) {
+  StartReader(NumberedText(60));
+  p.SendAlt('p');
+  const std::string whole = LineBytes(1, 58) + FormFeed + LineBytes(59, 60) + FormFeed;
+  ASSERT_TRUE(WaitForPaper(whole, "the whole print on the paper file"));
+  // The "Printing.. " window is gone again: row 20 shows its document line.
+  ASSERT_TRUE(p.WaitForRowText(20, "Line 20"));
+  // Two lines down, then the screen: lines 3 to 26 follow the first job on the same paper.
+  p.SendKey(TermKey::Down);
+  p.SendKey(TermKey::Down);
+  ASSERT_TRUE(p.WaitForRowText(25, "3/60"));
+  p.Send("p");
+  ASSERT_TRUE(WaitForPaper(whole + LineBytes(3, 26) + FormFeed, "the screen print after it"));
+  Quit();
+}
+
+TEST_F(PrintSaveReader, APrinterThatCannotBeOpenedIsNotReady) {
+  StartReader(NumberedText(30), "", dir.Path + "/missing/paper");
+  p.SendAlt('p');
+  ASSERT_TRUE(p.WaitForRowText(19, "Printer not ready"));
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForRowText(19, "Line 19"));
+  Quit();
+  EXPECT_FALSE(std::filesystem::exists(dir.Path + "/missing"));
+}
+
+TEST_F(PrintSaveReader, AltDSavesTheDocumentAsCodePage437LinesEndedByCrLf) {
+  // The packer stores the text in code page 437: e-acute is 0x82, u-umlaut 0x81, the
+  // sharp s 0xE1.
+  StartReader("A\n\nBC\ncaf\xc3\xa9 Gr\xc3\xbc\xc3\x9f" "e\n");
+  p.SendAlt('d');
+  ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
+  p.Send("saved.txt");
+  ASSERT_TRUE(p.WaitForRowText(20, "Filename :saved.txt"));
+  p.SendKey(TermKey::Enter);
+  ASSERT_TRUE(p.WaitUntil([&] { return std::filesystem::exists(dir.Path + "/saved.txt"); }, "the saved file"));
+  Quit();
+  EXPECT_EQ(TempDir::Read(dir.Path + "/saved.txt"), "A\r\n\r\nBC\r\ncaf\x82 Gr\x81\xe1" "e\r\n");
+  EXPECT_FALSE(std::filesystem::exists(paper)) << "saving prints nothing";
+}
+
+TEST_F(PrintSaveReader, AltDOverAnEarlierFileReplacesItWhole) {
+  const std::string earlier = dir.Write("saved.txt", std::string(5000, 'o'), 0640);
+  StartReader(NumberedText(3));
+  p.SendAlt('d');
+  ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
+  p.Send("saved.txt");
+  p.SendKey(TermKey::Enter);
+  ASSERT_TRUE(p.WaitUntil([&] { return TempDir::Read(earlier) == LineBytes(1, 3); }, "the replaced file"));
+  Quit();
+  EXPECT_EQ(std::filesystem::status(earlier).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST_F(PrintSaveReader, WithPrintingForbiddenTheOutputKeysDoNothing) {
+  StartReader(NumberedText(30), "--no-print");
+  p.SendAlt('p');
+  p.Send("p");
+  p.SendAlt('d');
+  p.Settle(300);
+  EXPECT_FALSE(p.ScreenContains("Filename")) << p.ScreenText();
+  EXPECT_FALSE(p.ScreenContains("Printing")) << p.ScreenText();
+  Quit();
+  EXPECT_FALSE(std::filesystem::exists(paper));
+}
+
+}  // namespace
