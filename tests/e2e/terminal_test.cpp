@@ -59,6 +59,9 @@ std::string Utf8(char32_t c) {
   return s;
 }
 
+// The character shown in a cell, as UTF-8.
+std::string At(const PtyProgram& p, int col, int row) { return Utf8(p.Cell(col, row).Char); }
+
 // The pattern shows the codes it has read on row 24, the newest last. Codes follows them:
 // Expect sends the bytes and waits until exactly these codes have been added.
 class Codes {
@@ -154,10 +157,11 @@ TEST_P(EachTerminal, MouseButtonsWheelAndMotion) {
   for (const Step& s : steps) {
     ASSERT_TRUE(p.SendMouse(s.Action, s.Col, s.Row)) << s.Name;
     // An event that gives no code shows when the next key arrives after it and nothing else.
-    if (s.Codes.empty())
+    if (s.Codes.empty()) {
       ASSERT_TRUE(codes.Expect("x", {'x'}, s.Name));
-    else
+    } else {
       ASSERT_TRUE(codes.Expect("", s.Codes, s.Name));
+    }
     if (s.Buttons != nullptr) EXPECT_NE(p.RowText(25).find(s.Buttons), std::string::npos) << s.Name;
   }
   // After the releases the buttons are up again.
@@ -194,20 +198,19 @@ TEST_P(EachTerminal, ColoursBoxesAndArrows) {
     }
   }
   // The frames: single (yellow on blue), double (white on red), and spaces.
-  EXPECT_EQ(p.RowText(6).substr(0, 0), "");
-  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
-  EXPECT_EQ(p.Cell(15, 6).Char, U'─');
-  EXPECT_EQ(p.Cell(25, 6).Char, U'┐');
-  EXPECT_EQ(p.Cell(14, 7).Char, U'│');
-  EXPECT_EQ(p.Cell(14, 10).Char, U'└');
-  EXPECT_EQ(p.Cell(25, 10).Char, U'┘');
-  EXPECT_EQ(p.Cell(27, 6).Char, U'╔');
-  EXPECT_EQ(p.Cell(28, 6).Char, U'═');
-  EXPECT_EQ(p.Cell(38, 6).Char, U'╗');
-  EXPECT_EQ(p.Cell(27, 7).Char, U'║');
-  EXPECT_EQ(p.Cell(38, 10).Char, U'╝');
-  EXPECT_EQ(p.Cell(1, 6).Char, U' ');
-  EXPECT_EQ(p.Cell(12, 10).Char, U' ');
+  EXPECT_EQ(At(p, 14, 6), "┌");
+  EXPECT_EQ(At(p, 15, 6), "─");
+  EXPECT_EQ(At(p, 25, 6), "┐");
+  EXPECT_EQ(At(p, 14, 7), "│");
+  EXPECT_EQ(At(p, 14, 10), "└");
+  EXPECT_EQ(At(p, 25, 10), "┘");
+  EXPECT_EQ(At(p, 27, 6), "╔");
+  EXPECT_EQ(At(p, 28, 6), "═");
+  EXPECT_EQ(At(p, 38, 6), "╗");
+  EXPECT_EQ(At(p, 27, 7), "║");
+  EXPECT_EQ(At(p, 38, 10), "╝");
+  EXPECT_EQ(At(p, 1, 6), " ");
+  EXPECT_EQ(At(p, 12, 10), " ");
   if (t.Colours >= 16) {
     EXPECT_EQ(p.Cell(14, 6).Fg, 14);
     EXPECT_EQ(p.Cell(14, 6).Bg, 1);
@@ -215,8 +218,8 @@ TEST_P(EachTerminal, ColoursBoxesAndArrows) {
     EXPECT_EQ(p.Cell(38, 10).Bg, 4);
   }
   // The arrows of the screen texts, bytes 0x18 and 0x19.
-  EXPECT_EQ(p.Cell(9, 12).Char, U'↑');
-  EXPECT_EQ(p.Cell(11, 12).Char, U'↓');
+  EXPECT_EQ(At(p, 9, 12), "↑");
+  EXPECT_EQ(At(p, 11, 12), "↓");
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -247,10 +250,11 @@ TEST_P(EachTerminal, TheTerminalIsLeftAsItWasFound) {
     EXPECT_EQ(p.AltScreen(), t.AltScreen);
     EXPECT_FALSE(p.CursorVisible());
     if (t.Mouse) EXPECT_EQ(p.MouseMode(), 3);
-    if (w.Typed != nullptr)
+    if (w.Typed != nullptr) {
       p.Send(w.Typed);
-    else
+    } else {
       p.Signal(w.Signal);
+    }
     EXPECT_EQ(p.WaitExit(), w.ExitStatus);
     EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
     EXPECT_FALSE(p.AltScreen());
@@ -269,12 +273,11 @@ TEST(TerminalGlyphs, AllGlyphsInAUtf8Locale) {
     for (int lo = 0; lo < 16; ++lo) {
       const int byte = 16 * hi + lo;
       const char32_t want = ReferenceGlyph(static_cast<uint8_t>(byte));
-      EXPECT_EQ(static_cast<uint32_t>(p.Cell(45 + lo, 6 + hi).Char), static_cast<uint32_t>(want == 0xA0 ? 0xA0 : want))
-          << "byte 0x" << std::hex << byte;
+      EXPECT_EQ(At(p, 45 + lo, 6 + hi), Utf8(want)) << "byte 0x" << std::hex << byte;
     }
   // The grid around the block stays in place: no glyph moved the cursor.
-  EXPECT_EQ(p.Cell(44, 21).Char, U' ');
-  EXPECT_EQ(p.Cell(61, 21).Char, U' ');
+  EXPECT_EQ(At(p, 44, 21), " ");
+  EXPECT_EQ(At(p, 61, 21), " ");
   EXPECT_NE(p.RowText(23).find("Cursor:"), std::string::npos);
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
@@ -286,27 +289,28 @@ TEST_P(CLocale, AsciiStandInsAndLineDrawing) {
   PtyProgram p;
   ASSERT_TRUE(StartPattern(p, On(GetParam().Term, "C")));
   // Box pieces come from the terminal's line-drawing set, the double ones as single lines.
-  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
-  EXPECT_EQ(p.Cell(15, 6).Char, U'─');
-  EXPECT_EQ(p.Cell(14, 7).Char, U'│');
-  EXPECT_EQ(p.Cell(25, 10).Char, U'┘');
-  EXPECT_EQ(p.Cell(27, 6).Char, U'┌');
-  EXPECT_EQ(p.Cell(28, 6).Char, U'─');
-  EXPECT_EQ(p.Cell(38, 10).Char, U'┘');
+  EXPECT_EQ(At(p, 14, 6), "┌");
+  EXPECT_EQ(At(p, 15, 6), "─");
+  EXPECT_EQ(At(p, 14, 7), "│");
+  EXPECT_EQ(At(p, 25, 10), "┘");
+  EXPECT_EQ(At(p, 27, 6), "┌");
+  EXPECT_EQ(At(p, 28, 6), "─");
+  EXPECT_EQ(At(p, 38, 10), "┘");
   // Everything else is plain ASCII: é as e, the arrows as ^ and v.
-  EXPECT_EQ(p.Cell(9, 12).Char, U'^');
-  EXPECT_EQ(p.Cell(11, 12).Char, U'v');
+  EXPECT_EQ(At(p, 9, 12), "^");
+  EXPECT_EQ(At(p, 11, 12), "v");
   for (int hi = 0; hi < 16; ++hi)
     for (int lo = 0; lo < 16; ++lo) {
       const int byte = 16 * hi + lo;
       const char32_t shown = p.Cell(45 + lo, 6 + hi).Char;
-      if (byte >= 0xB3 && byte <= 0xDA)
+      if (byte >= 0xB3 && byte <= 0xDA) {
         EXPECT_TRUE(shown >= 0x2500 && shown <= 0x257F) << "byte 0x" << std::hex << byte;
-      else
-        EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "byte 0x" << std::hex << byte << " shows " << shown;
+      } else {
+        EXPECT_TRUE(shown >= 0x20 && shown < 0x7F) << "byte 0x" << std::hex << byte << " shows " << Utf8(shown);
+      }
     }
-  EXPECT_EQ(p.Cell(45 + 2, 6 + 8).Char, U'e');  // 0x82
-  EXPECT_EQ(p.Cell(45 + 1, 6 + 4).Char, U'A');  // 0x41
+  EXPECT_EQ(At(p, 45 + 2, 6 + 8), "e");  // 0x82
+  EXPECT_EQ(At(p, 45 + 1, 6 + 4), "A");  // 0x41
   // Typed keys still arrive.
   Codes codes(p);
   ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::Down) + "\033d", {208, 160}, "Down and Alt-D"));
@@ -331,7 +335,7 @@ TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
   p.Resize(80, 25);
   ASSERT_TRUE(p.WaitForRowText(1, Title));
   EXPECT_NE(p.RowText(25).find("Ready"), std::string::npos);
-  EXPECT_EQ(p.Cell(14, 6).Char, U'┌');
+  EXPECT_EQ(At(p, 14, 6), "┌");
   Codes codes(p);
   ASSERT_TRUE(codes.Expect("z", {'z'}, "a key after enlarging"));
   p.Send("q");
@@ -359,7 +363,7 @@ TEST(TerminalSize, ALargerTerminalShowsBlankCellsBeyondTheGrid) {
   ASSERT_TRUE(StartPattern(p, o));
   for (int row : {1, 3, 25}) {
     for (int col = 81; col <= 100; ++col) {
-      EXPECT_EQ(p.Cell(col, row).Char, U' ') << col << "," << row;
+      EXPECT_EQ(At(p, col, row), " ") << col << "," << row;
       EXPECT_EQ(p.Cell(col, row).Bg, -1) << col << "," << row;
     }
   }
@@ -371,7 +375,7 @@ TEST(TerminalSize, ALargerTerminalShowsBlankCellsBeyondTheGrid) {
                           "the pattern at 120 x 40"));
   p.Resize(80, 25);
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos &&
-                                       p.Cell(45 + 9, 6 + 12).Char == U'╔'; },
+                                       At(p, 45 + 9, 6 + 12) == "╔"; },
                           "the pattern at 80 x 25"));
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
@@ -406,7 +410,7 @@ TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingDrawsTheGridAgain) {
   EXPECT_EQ(p.MouseMode(), 0);
   EXPECT_FALSE(p.ScreenContains(Title));
   p.Signal(SIGCONT);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.ScreenContains(Title) && p.Cell(14, 6).Char == U'┌' &&
+  ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.ScreenContains(Title) && At(p, 14, 6) == "┌" &&
                                        p.RowText(25).find("Event 1:") == 0; },
                           "the pattern drawn again"));
   EXPECT_NE(p.ModeNow(), p.ModeAtStart());
