@@ -63,7 +63,10 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
   } else {
     for (int i = 0; i < Reader.EntryCount; ++i) {
       const DocumentRecord& record = Reader.Directory[i];
-      WriteAll(out, (i == 0 ? "" : "\n") + LineAsUtf8(RecordTitle(record)) + "\n\n");
+      Text heading = i == 0 ? Text() : Text("\n");
+      heading += LineAsUtf8(RecordTitle(record));
+      heading += "\n\n";
+      WriteAll(out, heading);
       TakeDocumentSettings(record);
       LoadPackedText();
       WriteLoadedDocument(out, record.ShareTable);
