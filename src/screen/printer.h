@@ -1,7 +1,10 @@
-// The printer: the device, file or pipe that the setting FOLIO_PRINTER names (default
-// /dev/lp0). A parallel port is ready when its status shows the printer ready; a file or a
-// pipe when it can be opened for writing. A print job's bytes go out unchanged, in one piece
-// of work; a file collects every job, as a printer's paper would.
+// The printer: a queue of the system's print service ("cups:NAME"), or the device, file or
+// pipe that the setting FOLIO_PRINTER names. Without the setting it is the print service's
+// default destination, or /dev/lp0 where there is none. A queue is ready when it exists, is
+// not stopped and accepts jobs; a parallel port when its status shows the printer ready; a
+// file or a pipe when it can be opened for writing. A print job's bytes go out unchanged, in
+// one piece of work: one job of a queue; a file collects every job, as a printer's paper
+// would.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +13,11 @@
 #include "screen/text.h"
 
 constexpr const char* DefaultPrinter = "/dev/lp0";
+// A printer name that starts so names a print queue; anything else is a path.
+constexpr const char* PrintQueuePrefix = "cups:";
 
-// The printer's path: FOLIO_PRINTER, or /dev/lp0 when it is unset or empty.
+// The printer's name: FOLIO_PRINTER; when it is unset or empty, "cups:" and the print
+// service's default destination, or /dev/lp0 when there is none.
 std::string PrinterName();
 
 // A parallel port's status as the kernel reports it (LPGETSTATUS: the port's status
@@ -27,8 +33,10 @@ bool BiosStatusReady(uint8_t biosStatus);
 bool OpenPrinterIfReady(const std::string& name);
 // Writes one job to the printer (the one left open by OpenPrinterIfReady, else opened now),
 // all of it, under an exclusive lock so that jobs of two readers never interleave, and
-// closes it. A file is appended to. Returns 0, or the errno of the failure.
+// closes it. A file is appended to. Returns 0, or the errno of the failure; a queue's
+// refusal is EIO, with the print service's words in PrintFailure.
 int WritePrintJob(const std::string& name, const std::string& bytes);
+extern std::string PrintFailure;
 // Closes a printer left open by OpenPrinterIfReady without a job.
 void ClosePrinter();
 

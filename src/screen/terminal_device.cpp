@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "screen/printer.h"
 #include "screen/terminal_draw.h"
 #include "screen/terminal_keys.h"
 #include "screen/terminal_signals.h"
+#include "screen/tick_count.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -55,25 +55,36 @@ std::string Failure;
 SCREEN* Term = nullptr;
 bool AtExitSet = false;
 
-// One capability of the terminal description, its padding resolved; empty when absent.
-std::string Output;
-int Collect(int c) {
-  Output.push_back(static_cast<char>(c));
+// An escape sequence put together from the terminal description's capabilities, in a fixed
+// buffer (longer ones are cut, which no terminal description comes near).
+struct Sequence {
+  char Text[TerminalSequenceSize];
+  size_t Length;
+};
+Sequence* Collecting = nullptr;
+
+int CollectByte(int c) {
+  if (Collecting->Length + 1 < sizeof Collecting->Text) Collecting->Text[Collecting->Length++] = static_cast<char>(c);
+  Collecting->Text[Collecting->Length] = '\0';
   return c;
 }
-std::string Expand(const char* cap) {
-  Output.clear();
-  if (cap != nullptr && cap != reinterpret_cast<const char*>(-1)) tputs(cap, 1, Collect);
-  return Output;
+
+bool HasCap(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
+
+// Appends a capability string, its padding resolved as ncurses would.
+void Append(Sequence& s, const char* cap) {
+  if (!HasCap(cap)) return;
+  Collecting = &s;
+  tputs(cap, 1, CollectByte);
+  Collecting = nullptr;
 }
-std::string Cap(const char* name) { return Expand(tigetstr(name)); }
+void AppendCap(Sequence& s, const char* name) { Append(s, tigetstr(name)); }
 
 // The sequence that turns ncurses' mouse reporting on or off: the terminal description's own
 // (XM), else xterm's normal tracking.
-std::string MouseSequence(bool on) {
+void AppendMouseSequence(Sequence& s, bool on) {
   const char* xm = tigetstr("XM");
-  if (xm != nullptr && xm != reinterpret_cast<const char*>(-1)) return Expand(tiparm(xm, on ? 1 : 0));
-  return on ? "\033[?1000h" : "\033[?1000l";
+  Append(s, HasCap(xm) ? tiparm(xm, on ? 1 : 0) : (on ? "\033[?1000h" : "\033[?1000l"));
 }
 
 // Writes straight to the terminal, between two of ncurses' updates (which leave nothing
@@ -97,261 +108,45 @@ int64_t MonotonicMs() {
 
 class TerminalDevice : public Device {
  public:
-  bool Mouse = false;
-
-  void Present(const ScreenGrid& grid) override {
-    Shown = grid;
-    HaveShown = true;
-    Draw(false);
-  }
-
-  KeyEvent ReadEvent() override {
-    for (;;) {
-      Service();
-      if (!TooSmall) {
-        if (!Events.empty()) return TakeEvent();
-        const int motion = Track.HaveRef ? MotionCode(Track, PointerCol, PointerRow) : NoKey;
-        if (motion != NoKey) return KeyEvent{static_cast<uint8_t>(motion), false};
-      }
-      WaitReadable(-1);
-    }
-  }
-
-  bool WaitForInput(int timeoutMs) override {
-    const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
-    for (;;) {
-      Service();
-      if (!Events.empty()) return true;
-      int left = -1;
-      if (timeoutMs >= 0) {
-        const int64_t now = MonotonicMs();
-        if (now >= deadline) return false;
-        left = static_cast<int>(deadline - now);
-      }
-      WaitReadable(left);
-    }
-  }
-
-  bool InputWaiting() override {
-    Service();
-    return !Events.empty();
-  }
-
-  void DiscardInput() override {
-    // Everything that has arrived is read first, so that the mouse buttons stay right.
-    Service();
-    Events.clear();
-    Track = PointerTrack{PointerCol, PointerRow, Track.HaveRef};
-  }
-
-  uint32_t TickCount() override {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local;
-    localtime_r(&ts.tv_sec, &local);
-    const int64_t ms = (static_cast<int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) * 1000 +
-                       ts.tv_nsec / 1000000;
-    const int64_t ticks = ms * TicksPerDay / 86400000;
-    // A leap second must not reach the next day's count.
-    return static_cast<uint32_t>(ticks < TicksPerDay ? ticks : TicksPerDay - 1);
-  }
-
-  unsigned MouseButtons() override {
-    Service();
-    return Buttons;
-  }
-
-  void ResetButtonReleases(int button) override {
-    if (button >= 0 && button < 3) Releases[button] = 0;
-  }
-
+  void Present(const ScreenGrid& grid) override;
+  KeyEvent ReadEvent() override;
+  bool WaitForInput(int timeoutMs) override;
+  bool InputWaiting() override;
+  void DiscardInput() override;
+  uint32_t TickCount() override { return TicksNow(); }
+  unsigned MouseButtons() override;
+  void ResetButtonReleases(int button) override;
   bool HasMouse() override { return Mouse; }
-
   // The printer that FOLIO_PRINTER names (screen/printer.h).
   bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
   int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 
-  // The terminal's size changed, or the program came back from a stop: everything is drawn
-  // again, since the terminal may have kept anything of what it showed.
-  void Repaint() {
-    TooSmall = LINES < ScreenRows || COLS < ScreenCols;
-    erase();
-    clearok(curscr, TRUE);
-    Draw(true);
-  }
+  void Repaint();
 
-  bool TooSmall = false;
+  bool Mouse = false;
 
  private:
-  void Draw(bool all) {
-    if (TooSmall) {
-      erase();
-      mvaddnstr(0, 0, EnlargeRequest, COLS);
-      SetCursorShown(false);
-      refresh();
-      return;
-    }
-    if (!HaveShown) {
-      refresh();
-      return;
-    }
-    bool changed = all;
-    for (int r = 0; r < ScreenRows; ++r)
-      for (int c = 0; c < ScreenCols; ++c) {
-        const Cell cell = Shown.Cells[r][c];
-        const Cell old = Drawn.Cells[r][c];
-        if (all || cell.Char != old.Char || cell.Attr != old.Attr) {
-          DrawCell(r, c, cell);
-          changed = true;
-        }
-      }
-    const CursorState& cursor = Shown.Cursor;
-    if (cursor.Visible != Drawn.Cursor.Visible || cursor.Col != Drawn.Cursor.Col || cursor.Row != Drawn.Cursor.Row)
-      changed = true;
-    Drawn = Shown;
-    if (!changed) return;
-    move(cursor.Row - 1, cursor.Col - 1);
-    SetCursorShown(cursor.Visible);
-    refresh();
-  }
-
-  void SetCursorShown(bool shown) {
-    if (CursorKnown && shown == CursorShown) return;
-    curs_set(shown ? 1 : 0);
-    CursorShown = shown;
-    CursorKnown = true;
-    NoteCursorHidden(!shown);
-  }
-
-  KeyEvent TakeEvent() {
-    const KeyEvent e = Events.front();
-    Events.pop_front();
-    return e;
-  }
-
-  void Queue(KeyEvent e) {
-    // A terminal too small for the grid holds all input: nothing typed meanwhile counts.
-    if (!TooSmall) Events.push_back(e);
-  }
-
-  // Draws anew after a stop, then reads everything the terminal has sent.
-  void Service() {
-    if (TerminalResumed) {
-      TerminalResumed = 0;
-      CursorKnown = false;
-      Repaint();
-    }
-    for (;;) {
-      wint_t ch;
-      wtimeout(stdscr, 0);
-      const int got = wget_wch(stdscr, &ch);
-      if (got == ERR) return;
-      if (got == KEY_CODE_YES)
-        OnKey(static_cast<int>(ch));
-      else if (ch == 27)
-        OnEscape();
-      else
-        OnChar(ch);
-    }
-  }
-
-  void OnKey(int key) {
-    if (key == KEY_RESIZE) {
-      OnResize();
-    } else if (key == KEY_MOUSE) {
-      MEVENT event;
-      while (getmouse(&event) == OK) OnMouse(event);
-    } else {
-      const int code = ExtendedKeyCode(key);
-      if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
-    }
-  }
-
-  void OnChar(wint_t ch) {
-    KeyEvent e;
-    if (TypedKeyEvent(static_cast<char32_t>(ch), e)) Queue(e);
-  }
-
-  // Esc alone, Alt with a letter, or the rest of a sequence that no key table knows (which
-  // is skipped, so that its bytes never read as typed keys).
-  void OnEscape() {
-    wint_t next;
-    wtimeout(stdscr, EscapeDelayMs);
-    int got = wget_wch(stdscr, &next);
-    if (got == ERR) {
-      Queue(KeyEvent{27, false});
-      return;
-    }
-    if (got == KEY_CODE_YES) {
-      // Alt with an extended key is outside the table; a resize or the mouse still counts.
-      if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
-      return;
-    }
-    if (next == 27) {
-      Queue(KeyEvent{27, false});
-      OnEscape();
-      return;
-    }
-    if (next == '[' || next == 'O') {
-      // A control sequence ends at its first byte from '@' to '~'; SS3 after one byte.
-      const bool csi = next == '[';
-      wtimeout(stdscr, 0);
-      while ((got = wget_wch(stdscr, &next)) != ERR) {
-        if (got == KEY_CODE_YES) {
-          if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
-          return;
-        }
-        if (!csi || (next >= 0x40 && next <= 0x7E)) return;
-      }
-      return;
-    }
-    const int code = AltKeyCode(static_cast<char32_t>(next));
-    if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
-  }
-
-  void OnMouse(const MEVENT& event) {
-    PointerCol = event.x + 1;
-    PointerRow = event.y + 1;
-    if (!Track.HaveRef) Track = PointerTrack{PointerCol, PointerRow, true};
-    const mmask_t b = event.bstate;
-    Button(b, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, LeftButton, 0, MouseLeftPress);
-    Button(b, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, RightButton, 1, MouseRightPress);
-    Button(b, BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, MiddleButton, 2, NoKey);
-    if (b & BUTTON4_PRESSED) Queue(KeyEvent{MouseUp, false});
-    if (b & BUTTON5_PRESSED) Queue(KeyEvent{MouseDown, false});
-  }
-
-  void Button(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit, int index,
-              int code) {
-    if (state & (pressed | clicked)) {
-      Buttons |= bit;
-      if (code != NoKey) Queue(KeyEvent{static_cast<uint8_t>(code), false});
-    }
-    if (state & (released | clicked)) {
-      Buttons &= ~bit;
-      ++Releases[index];
-    }
-  }
-
-  void OnResize();
-
-  // Waits until the terminal has sent something or a resize or stop signal came, at most
-  // timeoutMs (negative: without limit). Those signals are let in only here.
-  void WaitReadable(int timeoutMs) {
-    pollfd input = {STDIN_FILENO, POLLIN, 0};
-    timespec limit = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
-    const int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &WaitMask());
-    if (n > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(input.revents & POLLIN)) {
-      // The terminal is gone without a hangup signal: end as a hangup would.
-      CloseTerminal();
-      _exit(128 + SIGHUP);
-    }
-  }
+  void Draw(bool all);
+  void SetCursorShown(bool shown);
+  void Service();
+  void OnKey(int key);
+  void OnEscape();
+  void OnMouse(const MEVENT& event);
+  void OnButton(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit, int index,
+                int code);
+  void Queue(KeyEvent e);
+  void Queue(int code, bool isText) { Queue(KeyEvent{static_cast<uint8_t>(code), isText}); }
+  void WaitReadable(int timeoutMs);
 
   ScreenGrid Shown = {}, Drawn = {};
   bool HaveShown = false;
+  bool TooSmall = false;
   bool CursorShown = true, CursorKnown = false;
-  std::deque<KeyEvent> Events;
+  // Events read and not yet taken, oldest first; more than a full ring between two reads
+  // (a long paste) loses the newest.
+  static constexpr int RingSize = 256;
+  KeyEvent Ring[RingSize];
+  int RingFirst = 0, RingCount = 0;
   unsigned Buttons = 0;
   unsigned Releases[3] = {0, 0, 0};
   int PointerCol = 0, PointerRow = 0;
@@ -363,17 +158,253 @@ TerminalDevice* Terminal = nullptr;
 // The sequences the signal handlers write: leaving the program's screen as endwin would, and
 // entering it again after a stop. CAN first ends any sequence the program was writing.
 void PrepareSequences() {
-  const std::string mouseOff = Terminal->Mouse ? std::string(MotionOff) + MouseSequence(false) : "";
-  const std::string mouseOn = Terminal->Mouse ? MouseSequence(true) + MotionOn : "";
-  const std::string leave = "\030" + mouseOff + Cap("sgr0") + Expand(tiparm(tigetstr("cup"), LINES - 1, 0)) +
-                            Cap("cnorm") + Cap("rmkx") + Cap("rmcup");
-  const std::string enter = Cap("smcup") + Cap("smkx") + mouseOn;
-  SetTerminalSequences(leave, enter + Cap("civis"), enter + Cap("cnorm"));
+  Sequence leave = {"\030", 1}, hidden = {"", 0}, shown = {"", 0};
+  if (Terminal->Mouse) {
+    Append(leave, MotionOff);
+    AppendMouseSequence(leave, false);
+  }
+  AppendCap(leave, "sgr0");
+  const char* cup = tigetstr("cup");
+  if (HasCap(cup)) Append(leave, tiparm(cup, LINES - 1, 0));
+  AppendCap(leave, "cnorm");
+  AppendCap(leave, "rmkx");
+  AppendCap(leave, "rmcup");
+  for (Sequence* enter : {&hidden, &shown}) {
+    AppendCap(*enter, "smcup");
+    AppendCap(*enter, "smkx");
+    if (Terminal->Mouse) {
+      AppendMouseSequence(*enter, true);
+      Append(*enter, MotionOn);
+    }
+  }
+  AppendCap(hidden, "civis");
+  AppendCap(shown, "cnorm");
+  SetTerminalSequences(leave.Text, hidden.Text, shown.Text);
 }
 
-void TerminalDevice::OnResize() {
-  PrepareSequences();
-  Repaint();
+void TerminalDevice::Present(const ScreenGrid& grid) {
+  Shown = grid;
+  HaveShown = true;
+  Draw(false);
+}
+
+KeyEvent TerminalDevice::ReadEvent() {
+  for (;;) {
+    Service();
+    if (!TooSmall) {
+      if (RingCount > 0) {
+        const KeyEvent e = Ring[RingFirst];
+        RingFirst = (RingFirst + 1) % RingSize;
+        --RingCount;
+        return e;
+      }
+      const int motion = Track.HaveRef ? MotionCode(Track, PointerCol, PointerRow) : NoKey;
+      if (motion != NoKey) return KeyEvent{static_cast<uint8_t>(motion), false};
+    }
+    WaitReadable(-1);
+  }
+}
+
+bool TerminalDevice::WaitForInput(int timeoutMs) {
+  const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
+  for (;;) {
+    Service();
+    if (RingCount > 0) return true;
+    int left = -1;
+    if (timeoutMs >= 0) {
+      const int64_t now = MonotonicMs();
+      if (now >= deadline) return false;
+      left = static_cast<int>(deadline - now);
+    }
+    WaitReadable(left);
+  }
+}
+
+bool TerminalDevice::InputWaiting() {
+  Service();
+  return RingCount > 0;
+}
+
+void TerminalDevice::DiscardInput() {
+  // Everything that has arrived is read first, so that the mouse buttons stay right.
+  Service();
+  RingCount = 0;
+  Track = PointerTrack{PointerCol, PointerRow, Track.HaveRef};
+}
+
+unsigned TerminalDevice::MouseButtons() {
+  Service();
+  return Buttons;
+}
+
+void TerminalDevice::ResetButtonReleases(int button) {
+  if (button >= 0 && button < 3) Releases[button] = 0;
+}
+
+// The terminal's size changed, or the program came back from a stop: everything is drawn
+// again, since the terminal may have kept anything of what it showed.
+void TerminalDevice::Repaint() {
+  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
+  erase();
+  clearok(curscr, TRUE);
+  Draw(true);
+}
+
+void TerminalDevice::Draw(bool all) {
+  if (TooSmall) {
+    erase();
+    mvaddnstr(0, 0, EnlargeRequest, COLS);
+    SetCursorShown(false);
+    refresh();
+    return;
+  }
+  if (!HaveShown) {
+    refresh();
+    return;
+  }
+  bool changed = all;
+  for (int r = 0; r < ScreenRows; ++r)
+    for (int c = 0; c < ScreenCols; ++c) {
+      const Cell cell = Shown.Cells[r][c];
+      const Cell old = Drawn.Cells[r][c];
+      if (all || cell.Char != old.Char || cell.Attr != old.Attr) {
+        DrawCell(r, c, cell);
+        changed = true;
+      }
+    }
+  const CursorState& cursor = Shown.Cursor;
+  if (cursor.Visible != Drawn.Cursor.Visible || cursor.Col != Drawn.Cursor.Col || cursor.Row != Drawn.Cursor.Row)
+    changed = true;
+  Drawn = Shown;
+  if (!changed) return;
+  move(cursor.Row - 1, cursor.Col - 1);
+  SetCursorShown(cursor.Visible);
+  refresh();
+}
+
+void TerminalDevice::SetCursorShown(bool shown) {
+  if (CursorKnown && shown == CursorShown) return;
+  curs_set(shown ? 1 : 0);
+  CursorShown = shown;
+  CursorKnown = true;
+  NoteCursorHidden(!shown);
+}
+
+void TerminalDevice::Queue(KeyEvent e) {
+  // A terminal too small for the grid holds all input: nothing typed meanwhile counts.
+  if (TooSmall || RingCount == RingSize) return;
+  Ring[(RingFirst + RingCount) % RingSize] = e;
+  ++RingCount;
+}
+
+// Draws anew after a stop, then reads everything the terminal has sent.
+void TerminalDevice::Service() {
+  if (TerminalResumed) {
+    TerminalResumed = 0;
+    CursorKnown = false;
+    Repaint();
+  }
+  for (;;) {
+    wint_t ch;
+    wtimeout(stdscr, 0);
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) return;
+    KeyEvent e;
+    if (got == KEY_CODE_YES)
+      OnKey(static_cast<int>(ch));
+    else if (ch == 27)
+      OnEscape();
+    else if (TypedKeyEvent(static_cast<char32_t>(ch), e))
+      Queue(e);
+  }
+}
+
+void TerminalDevice::OnKey(int key) {
+  if (key == KEY_RESIZE) {
+    PrepareSequences();
+    Repaint();
+  } else if (key == KEY_MOUSE) {
+    MEVENT event;
+    while (getmouse(&event) == OK) OnMouse(event);
+  } else {
+    const int code = ExtendedKeyCode(key);
+    if (code != NoKey) Queue(code, false);
+  }
+}
+
+// Esc alone, Alt with a letter, or the rest of a sequence that no key table knows (which is
+// skipped, so that its bytes never read as typed keys).
+void TerminalDevice::OnEscape() {
+  wint_t next;
+  wtimeout(stdscr, EscapeDelayMs);
+  int got = wget_wch(stdscr, &next);
+  if (got == ERR) {
+    Queue(27, false);
+    return;
+  }
+  if (got == KEY_CODE_YES) {
+    // Alt with an extended key is outside the table; a resize or the mouse still counts.
+    if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
+    return;
+  }
+  if (next == 27) {
+    Queue(27, false);
+    OnEscape();
+    return;
+  }
+  if (next == '[' || next == 'O') {
+    // A control sequence ends at its first byte from '@' to '~'; SS3 after one byte.
+    const bool csi = next == '[';
+    wtimeout(stdscr, 0);
+    while ((got = wget_wch(stdscr, &next)) != ERR) {
+      if (got == KEY_CODE_YES) {
+        if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
+        return;
+      }
+      if (!csi || (next >= 0x40 && next <= 0x7E)) return;
+    }
+    return;
+  }
+  const int code = AltKeyCode(static_cast<char32_t>(next));
+  if (code != NoKey) Queue(code, false);
+}
+
+void TerminalDevice::OnMouse(const MEVENT& event) {
+  PointerCol = event.x + 1;
+  PointerRow = event.y + 1;
+  if (!Track.HaveRef) Track = PointerTrack{PointerCol, PointerRow, true};
+  const mmask_t b = event.bstate;
+  OnButton(b, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, LeftButton, 0, MouseLeftPress);
+  OnButton(b, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, RightButton, 1, MouseRightPress);
+  OnButton(b, BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, MiddleButton, 2, NoKey);
+  if (b & BUTTON4_PRESSED) Queue(MouseUp, false);
+  if (b & BUTTON5_PRESSED) Queue(MouseDown, false);
+}
+
+void TerminalDevice::OnButton(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit,
+                              int index, int code) {
+  if (state & (pressed | clicked)) {
+    Buttons |= bit;
+    if (code != NoKey) Queue(code, false);
+  }
+  if (state & (released | clicked)) {
+    Buttons &= ~bit;
+    ++Releases[index];
+  }
+}
+
+// Waits until the terminal has sent something or a resize or stop signal came, at most
+// timeoutMs (negative: without limit). Those signals are let in only here.
+void TerminalDevice::WaitReadable(int timeoutMs) {
+  pollfd input = {STDIN_FILENO, POLLIN, 0};
+  const timespec limit = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  const int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &WaitMask());
+  if (n > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    // The terminal is gone (its other side closed) and no hangup signal came, or it was
+    // held back: end as a hangup would, rather than wait on a terminal that never answers.
+    CloseTerminal();
+    _exit(128 + SIGHUP);
+  }
 }
 
 void DefineKnownSequences() {
@@ -415,6 +446,9 @@ Device* OpenTerminal() {
   int colours = 0;
   if (has_colors()) {
     start_color();
+    // Pair 0, used beyond the grid and for the request to enlarge the terminal, keeps the
+    // terminal's own colours.
+    use_default_colors();
     colours = COLORS;
   }
   PrepareDrawing(colours);

@@ -14,7 +14,7 @@ namespace {
 
 // The sequences live in fixed buffers: a handler may run while the program updates them, so
 // the program writes the spare copy and then switches the index.
-constexpr size_t SequenceSize = 512;
+constexpr size_t SequenceSize = TerminalSequenceSize;
 struct Sequences {
   char Leave[SequenceSize];
   char EnterHidden[SequenceSize];
@@ -49,8 +49,10 @@ void WriteAll(const char* bytes) {
   }
 }
 
+// The handlers change the mode at once (TCSANOW): waiting for output to drain could block a
+// handler for good on a terminal stopped by Ctrl-S. Output already queued is kept.
 void EnterTerminalAgain() {
-  if (HaveProgramMode) tcsetattr(TerminalFd, TCSADRAIN, &ProgramMode);
+  if (HaveProgramMode) tcsetattr(TerminalFd, TCSANOW, &ProgramMode);
   if (HaveSequences) {
     const Sequences& s = Prepared[Current];
     WriteAll(CursorHidden ? s.EnterHidden : s.EnterShown);
@@ -112,9 +114,10 @@ void Catch(int sig, void (*handler)(int)) {
   sigaction(sig, &action, &OldActions[sig]);
 }
 
-void CopySequence(char* to, const std::string& from) {
-  const size_t n = from.size() < SequenceSize - 1 ? from.size() : SequenceSize - 1;
-  memcpy(to, from.data(), n);
+void CopySequence(char* to, const char* from) {
+  const size_t length = strlen(from);
+  const size_t n = length < SequenceSize - 1 ? length : SequenceSize - 1;
+  memcpy(to, from, n);
   to[n] = '\0';
 }
 
@@ -136,8 +139,7 @@ void InstallTerminalSignals(int terminalFd) {
   Installed = true;
 }
 
-void SetTerminalSequences(const std::string& leave, const std::string& enterHidden,
-                          const std::string& enterShown) {
+void SetTerminalSequences(const char* leave, const char* enterHidden, const char* enterShown) {
   const int spare = 1 - Current;
   CopySequence(Prepared[spare].Leave, leave);
   CopySequence(Prepared[spare].EnterHidden, enterHidden);
@@ -155,7 +157,7 @@ void NoteCursorHidden(bool hidden) { CursorHidden = hidden ? 1 : 0; }
 void LeaveTerminalNow() {
   if (TerminalFd < 0) return;
   if (HaveSequences) WriteAll(Prepared[Current].Leave);
-  if (HaveUserMode) tcsetattr(TerminalFd, TCSADRAIN, &UserMode);
+  if (HaveUserMode) tcsetattr(TerminalFd, TCSANOW, &UserMode);
 }
 
 void RemoveTerminalSignals() {
@@ -171,5 +173,4 @@ void RemoveTerminalSignals() {
   Installed = false;
 }
 
-const sigset_t& WaitSignals() { return WaitSet; }
 const sigset_t& WaitMask() { return MaskBefore; }

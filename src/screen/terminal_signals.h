@@ -1,33 +1,36 @@
 // The terminal device's signal handling. Ctrl-C, SIGTERM and SIGHUP give the terminal back
 // and end the run with exit code 128 + the signal; Ctrl-Z gives it back and stops, and on
-// return takes it again and asks for the grid to be drawn anew; a crash gives it back and
-// then dies of its signal as it would have. All of this runs inside the signal handlers, so
-// it uses only write(2) and tcsetattr on a saved mode and sequences prepared beforehand.
+// return takes it again and asks for the grid to be drawn anew; a crash, or Ctrl-\ (SIGQUIT),
+// gives it back and then dies of its signal as it would have. All of this runs inside the
+// signal handlers, so it uses only write(2) and tcsetattr, on a saved mode and with sequences
+// prepared beforehand.
 #pragma once
 
 #include <csignal>
-#include <string>
+#include <cstddef>
 
 // Installs the handlers (before ncurses starts, which then leaves these signals alone) and
 // saves the terminal's mode as the user had it.
 void InstallTerminalSignals(int terminalFd);
 // The escape sequences that leave the program's screen and that enter it again, with the
-// cursor hidden or shown. Called again whenever one of them changes (size, cursor).
-void SetTerminalSequences(const std::string& leave, const std::string& enterHidden,
-                          const std::string& enterShown);
+// cursor hidden or shown; each is cut to TerminalSequenceSize - 1 bytes. Called again
+// whenever one of them changes (the leave sequence depends on the terminal's size).
+constexpr size_t TerminalSequenceSize = 512;
+void SetTerminalSequences(const char* leave, const char* enterHidden, const char* enterShown);
 // The program's own terminal mode, saved once ncurses has set it up.
 void SaveProgramMode();
 // Whether the cursor is hidden now, for the sequence that enters the screen again.
 void NoteCursorHidden(bool hidden);
 // The emergency way out: the leave sequence and the user's mode. Async-signal-safe.
 void LeaveTerminalNow();
-// Takes back the signals and forgets the sequences; the terminal is no longer ours.
+// Takes back the signals, forgets the sequences and sets the user's mode again: the terminal
+// is no longer ours.
 void RemoveTerminalSignals();
 
-// Signals that are let in only while the device waits for input (resize, stop and go on),
-// so that a redraw is never missed between a check and a wait.
-const sigset_t& WaitSignals();
-// The signal mask to wait with: the one in force before the device took these signals.
+// Resize, stop and go-on signals are held back except while the device waits for input
+// (with this mask, in ppoll), so that a redraw is never missed between a check and a wait,
+// and their handlers never run in the middle of ncurses' output. The mask is the one in
+// force before the device took the terminal.
 const sigset_t& WaitMask();
 
 // Set when the program came back from a stop; cleared by whoever draws the grid anew.

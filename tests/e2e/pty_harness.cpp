@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -112,7 +113,10 @@ bool PtyProgram::Start(const std::string& path, const PtyOptions& options) {
   vterm_screen_set_callbacks(Vs, &ScreenCallbacks, this);
   vterm_screen_reset(Vs, 1);
 
-  std::vector<std::string> env = {"TERM=" + options.Term, "LC_ALL=" + options.Locale, "LANG=" + options.Locale};
+  // A pseudo-terminal has no console mouse server: under TERM=linux ncurses would look for
+  // one (gpm) first, and leak a few bytes when it finds none, which the sanitizers report.
+  std::vector<std::string> env = {"TERM=" + options.Term, "LC_ALL=" + options.Locale, "LANG=" + options.Locale,
+                                  "NCURSES_GPM_TERMS="};
   for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = getenv(keep)) env.push_back(std::string(keep) + "=" + value);
   for (const std::string& e : options.Env) env.push_back(e);
@@ -217,6 +221,10 @@ void PtyProgram::Send(const std::string& bytes) {
 }
 
 void PtyProgram::Pump(int waitMs) {
+  if (Master < 0) {
+    poll(nullptr, 0, waitMs);
+    return;
+  }
   pollfd out = {Master, POLLIN, 0};
   int timeout = waitMs;
   while (poll(&out, 1, timeout) > 0) {
@@ -441,6 +449,11 @@ void PtyProgram::Resize(int cols, int rows) {
 
 void PtyProgram::Signal(int sig) {
   if (Program > 0 && ExitStatus < 0) kill(Program, sig);
+}
+
+void PtyProgram::HangUp() {
+  if (Master >= 0) close(Master);
+  Master = -1;
 }
 
 bool PtyProgram::Stopped() const {

@@ -94,6 +94,9 @@ class PtyProgram {
   // --- The terminal and the process.
   void Resize(int cols, int rows);
   void Signal(int sig);
+  // Closes the terminal's other side, as a terminal window that is closed does. The stand-in
+  // for the shell passes no SIGHUP on: the program learns it from the terminal alone.
+  void HangUp();
   // The exit code, or 128 + the signal that ended it; -1 (and a failure) on time-out.
   int WaitExit(int timeoutMs = DefaultWaitMs);
   bool Running();

@@ -124,7 +124,9 @@ TEST_F(ReaderEndToEnd, QEscAndTheRightButtonQuitAndGiveTheTerminalBack) {
 
 TEST_F(ReaderEndToEnd, ADamagedFileShowsTheWarningAndEndsWithZero) {
   const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 40)}, "MANUAL.EXE");
+  ASSERT_FALSE(file.empty());
   std::string bytes = TempDir::Read(file);
+  ASSERT_GT(bytes.size(), 1000u);
   // A byte of the packed text inside the second summed block (the first block is the
   // program's own header, which the system must still be able to load).
   bytes[bytes.size() - 100] = static_cast<char>(bytes[bytes.size() - 100] ^ 0x20);

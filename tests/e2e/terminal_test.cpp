@@ -15,16 +15,18 @@ constexpr const char* Title = "folio terminal test pattern";
 constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
 
 // A kind of terminal: its name, how many colours it has (16 or more, 8, none), and whether
-// it reports the mouse and has an alternate screen.
+// it reports the mouse, has an alternate screen and can hide the cursor.
 struct Terminal {
   const char* Term;
   int Colours;
   bool Mouse;
   bool AltScreen;
+  bool HidesCursor;
 };
 const Terminal Terminals[] = {
-    {"xterm-256color", 16, true, true}, {"tmux-256color", 16, true, true}, {"screen", 8, true, true},
-    {"linux", 8, true, false},          {"vt100", 0, false, false},
+    {"xterm-256color", 16, true, true, true}, {"tmux-256color", 16, true, true, true},
+    {"screen", 8, true, true, true},          {"linux", 8, true, false, true},
+    {"vt100", 0, false, false, false},
 };
 std::string TermName(const ::testing::TestParamInfo<Terminal>& info) {
   std::string name = info.param.Term;
@@ -62,26 +64,33 @@ std::string Utf8(char32_t c) {
 // The character shown in a cell, as UTF-8.
 std::string At(const PtyProgram& p, int col, int row) { return Utf8(p.Cell(col, row).Char); }
 
-// The pattern shows the codes it has read on row 24, the newest last. Codes follows them:
-// Expect sends the bytes and waits until exactly these codes have been added.
+// The pattern counts the events it reads on row 25 and shows the latest codes on row 24,
+// the newest last. Codes follows them: Expect sends the bytes and waits until exactly these
+// codes have been added (and the status row shows the fragment, when one is given).
 class Codes {
  public:
   explicit Codes(PtyProgram& p) : P(p) {}
-  bool Expect(const std::string& bytes, const std::vector<int>& codes, const std::string& what) {
+  bool Expect(const std::string& bytes, const std::vector<int>& codes, const std::string& what,
+              const std::string& status = "") {
     P.Send(bytes);
-    for (int c : codes) Seen += " " + std::to_string(c);
-    const std::string want = "Codes:" + Seen;
+    Count += static_cast<int>(codes.size());
+    std::string tail;
+    for (int c : codes) tail += " " + std::to_string(c);
+    const std::string event = "Event " + std::to_string(Count) + ": code " + std::to_string(codes.back()) + " ";
     return P.WaitUntil(
         [&] {
-          const std::string row = P.RowText(24);
-          return row.compare(0, want.size(), want) == 0 && row.find_first_not_of(' ', want.size()) == std::string::npos;
+          const std::string history = P.RowText(24), line = P.RowText(25);
+          const size_t end = history.find_last_not_of(' ');
+          return end != std::string::npos && end + 1 >= tail.size() &&
+                 history.compare(end + 1 - tail.size(), tail.size(), tail) == 0 && line.compare(0, event.size(), event) == 0 &&
+                 line.find("buttons") != std::string::npos && line.find(status) != std::string::npos;
         },
-        what + " giving" + Seen.substr(Seen.size() - std::min(Seen.size(), codes.size() * 4 + 4)));
+        what + " giving" + tail);
   }
 
  private:
   PtyProgram& P;
-  std::string Seen;
+  int Count = 0;
 };
 
 class EachTerminal : public ::testing::TestWithParam<Terminal> {};
@@ -160,12 +169,11 @@ TEST_P(EachTerminal, MouseButtonsWheelAndMotion) {
     if (s.Codes.empty()) {
       ASSERT_TRUE(codes.Expect("x", {'x'}, s.Name));
     } else {
-      ASSERT_TRUE(codes.Expect("", s.Codes, s.Name));
+      ASSERT_TRUE(codes.Expect("", s.Codes, s.Name, s.Buttons != nullptr ? s.Buttons : ""));
     }
-    if (s.Buttons != nullptr) EXPECT_NE(p.RowText(25).find(s.Buttons), std::string::npos) << s.Name;
   }
   // After the releases the buttons are up again.
-  EXPECT_NE(p.RowText(25).find("buttons 0"), std::string::npos);
+  ASSERT_TRUE(codes.Expect("y", {'y'}, "a key after the releases", "buttons 0"));
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -187,7 +195,9 @@ TEST_P(EachTerminal, ColoursBoxesAndArrows) {
       EXPECT_EQ(cell.Bold, c >= 8) << "foreground " << c;
       EXPECT_FALSE(cell.Reverse) << "foreground " << c;
     }
-    if (t.Colours > 0) EXPECT_EQ(cell.Bg, 0) << "foreground " << c;
+    if (t.Colours > 0) {
+      EXPECT_EQ(cell.Bg, 0) << "foreground " << c;
+    }
   }
   for (int b = 0; b < 8; ++b) {
     const ScreenCell cell = p.Cell(10 * b + 2, 4);
@@ -243,13 +253,12 @@ TEST_P(EachTerminal, TheTerminalIsLeftAsItWasFound) {
   for (const Way& w : ways) {
     SCOPED_TRACE(std::string(t.Term) + ", ended by " + w.Name);
     PtyProgram p;
-    PtyOptions o = On(t.Term);
-    // A crash leaves no core file behind.
-    o.Env.push_back("ASAN_OPTIONS=handle_segv=0:handle_abort=0:disable_coredump=1");
-    ASSERT_TRUE(StartPattern(p, o));
+    ASSERT_TRUE(StartPattern(p, On(t.Term)));
     EXPECT_EQ(p.AltScreen(), t.AltScreen);
-    EXPECT_FALSE(p.CursorVisible());
-    if (t.Mouse) EXPECT_EQ(p.MouseMode(), 3);
+    EXPECT_EQ(p.CursorVisible(), !t.HidesCursor);
+    if (t.Mouse) {
+      EXPECT_EQ(p.MouseMode(), 3);
+    }
     if (w.Typed != nullptr) {
       p.Send(w.Typed);
     } else {
@@ -262,6 +271,13 @@ TEST_P(EachTerminal, TheTerminalIsLeftAsItWasFound) {
     EXPECT_EQ(p.MouseMode(), 0);
     for (int mode : {1000, 1002, 1003, 1006, 1}) EXPECT_FALSE(p.DecModeOn(mode)) << "mode " << mode;
   }
+}
+
+TEST(TerminalGone, ClosingTheTerminalEndsTheRunAsAHangup) {
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p));
+  p.HangUp();
+  EXPECT_EQ(p.WaitExit(), 128 + SIGHUP);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, EachTerminal, ::testing::ValuesIn(Terminals), TermName);
@@ -333,9 +349,9 @@ TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
   p.Resize(80, 24);  // one row short is still too small
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 24; }, "the request at 80 x 24"));
   p.Resize(80, 25);
-  ASSERT_TRUE(p.WaitForRowText(1, Title));
-  EXPECT_NE(p.RowText(25).find("Ready"), std::string::npos);
-  EXPECT_EQ(At(p, 14, 6), "┌");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos &&
+                                       p.RowText(25).find("Ready") == 0 && At(p, 14, 6) == "┌"; },
+                          "the pattern drawn again, the status unchanged"));
   Codes codes(p);
   ASSERT_TRUE(codes.Expect("z", {'z'}, "a key after enlarging"));
   p.Send("q");

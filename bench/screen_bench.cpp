@@ -1,0 +1,292 @@
+// The screen benchmark: folio-reader and less on the same text, each in an 80 x 25
+// pseudo-terminal, and what each costs the user: the time to the first full screen, the bytes
+// that screen takes on the wire, the bytes of a Down and of a PgDn in the middle of the text,
+// and the peak resident memory. Also the reader stub's size and the start-up of a catalogue
+// of 250 documents against that of one document. Prints the figures as Markdown tables.
+//
+//   folio-screen-bench --stub READER --text FILE --reader R [--long-text FILE --long-reader R]
+//                      [--catalogue R] [--runs N] [--less PATH] [--term TERM]
+//
+// READER is the bare folio-reader binary; R a reader file packed from FILE (a long text packs
+// into a catalogue of parts, opened at its first part). Exits non-zero when a program did not
+// show what it should.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/pty_session.h"
+
+namespace {
+
+constexpr int QuietAfterStartMs = 300;
+constexpr int QuietAfterKeyMs = 40;
+constexpr int LimitMs = 10000;
+constexpr int PageRows = 24;
+constexpr int DownKeys = 20;
+constexpr int PgDnKeys = 5;
+
+struct Options {
+  std::string Stub, Text, Reader, LongText, LongReader, Catalogue;
+  std::string Less = "/usr/bin/less";
+  std::string Term = "xterm-256color";
+  int Runs = 11;
+};
+
+struct Figures {
+  double StartMs = 0;      // median over the runs
+  size_t FirstScreenBytes = 0;
+  double BytesPerDown = 0;
+  double BytesPerPgDn = 0;
+  long PeakKiB = 0;
+};
+
+// How one program is run on one text and driven to a line in the middle of it.
+struct Subject {
+  std::string Name;
+  std::vector<std::string> Argv;
+  bool Catalogue = false;          // opens on a menu; Enter opens the first document
+  std::string GotoKeys;            // puts line MiddleTop at the top
+  int MiddleTop = 1;
+  std::string Quit;
+};
+
+std::string HomeDir;
+bool Failed = false;
+
+[[noreturn]] void Die(const std::string& what) {
+  std::fprintf(stderr, "folio-screen-bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Die("cannot read " + path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+long FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+std::vector<std::string> Environment(const Options& o) {
+  // The same for both programs; LESS and its kin are left out, as on a fresh account.
+  return {"TERM=" + o.Term, "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin", "HOME=" + HomeDir};
+}
+
+// Whether rows 1 to 24 show the text from line top on (trailing blanks aside).
+bool ShowsLinesFrom(const PtySession& s, const std::vector<std::string>& lines, int top) {
+  for (int r = 1; r <= PageRows; ++r) {
+    const size_t n = static_cast<size_t>(top - 1 + r - 1);
+    std::string want = n < lines.size() ? lines[n] : "";
+    want.erase(want.find_last_not_of(' ') + 1);
+    if (RowText(s, r) != want) return false;
+  }
+  return true;
+}
+
+void Check(bool ok, const Subject& who, const std::string& what, const PtySession& s) {
+  if (ok) return;
+  std::fprintf(stderr, "%s: %s; the screen shows:\n%s", who.Name.c_str(), what.c_str(), ScreenDump(s).c_str());
+  Failed = true;
+}
+
+struct Frame {
+  int64_t AtNs;
+  uint64_t Digest;
+};
+
+// Starts the program and reads until it waits for a key. The start-up time is the first
+// moment the emulated screen showed what it shows then.
+double StartAndSettle(PtySession& s, const Subject& who, const Options& o) {
+  std::vector<Frame> frames;
+  s.OnOutput = [&](PtySession& p) { frames.push_back(Frame{p.LastOutputNs, ScreenDigest(p)}); };
+  if (!StartSession(s, who.Argv, Environment(o))) Die("cannot start " + who.Argv[0]);
+  const bool quiet = WaitQuiet(s, QuietAfterStartMs, LimitMs);
+  s.OnOutput = nullptr;
+  Check(quiet && !frames.empty(), who, "no first screen", s);
+  if (frames.empty()) return 0;
+  const uint64_t last = frames.back().Digest;
+  for (const Frame& f : frames)
+    if (f.Digest == last) return static_cast<double>(f.AtNs - s.StartNs) / 1e6;
+  return 0;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The start-up time alone, as the median of several runs.
+double MedianStartMs(const Subject& who, const Options& o) {
+  std::vector<double> times;
+  for (int i = 0; i < o.Runs; ++i) {
+    PtySession s;
+    times.push_back(StartAndSettle(s, who, o));
+    SendBytes(s, who.Quit);
+    if (who.Catalogue) SendBytes(s, who.Quit);
+    EndSession(s, LimitMs);
+  }
+  return Median(times);
+}
+
+// Average bytes of one key over count presses, each waited for until the screen shows the
+// page from top + step on and the program has gone quiet.
+double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::string>& lines, int& top,
+                   const std::string& key, int step, int count, const char* name) {
+  const size_t before = s.Raw.size();
+  for (int i = 0; i < count; ++i) {
+    top += step;
+    SendBytes(s, key);
+    const int want = top;
+    Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, want); }, QuietAfterKeyMs, LimitMs), who,
+          std::string("no page from line ") + std::to_string(want) + " after " + name, s);
+  }
+  return static_cast<double>(s.Raw.size() - before) / count;
+}
+
+Figures Measure(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
+  Figures f;
+  PtySession s;
+  StartAndSettle(s, who, o);
+  f.FirstScreenBytes = s.Raw.size();
+  if (!who.Catalogue) Check(ShowsLinesFrom(s, lines, 1), who, "the first screen is not the text's first page", s);
+  if (who.Catalogue) {
+    SendBytes(s, "\r");
+    Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, 1); }, QuietAfterKeyMs, LimitMs), who,
+          "Enter did not open the first document", s);
+  }
+  int top = who.MiddleTop;
+  SendBytes(s, who.GotoKeys);
+  Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, top); }, QuietAfterKeyMs, LimitMs), who,
+        "no page from line " + std::to_string(top) + " after the jump", s);
+  f.BytesPerDown = BytesPerKey(s, who, lines, top, CursorKey(s, 'B'), 1, DownKeys, "Down");
+  f.BytesPerPgDn = BytesPerKey(s, who, lines, top, "\033[6~", PageRows, PgDnKeys, "PgDn");
+  f.PeakKiB = PeakResidentKiB(s);
+  SendBytes(s, who.Quit);
+  if (who.Catalogue) {
+    // Back to the menu, then out of it.
+    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
+    SendBytes(s, who.Quit);
+  }
+  const int status = EndSession(s, LimitMs);
+  Check(status == 0, who, "ended with status " + std::to_string(status), s);
+  f.StartMs = MedianStartMs(who, o);
+  return f;
+}
+
+Subject LessOn(const std::string& path, int middleTop, const Options& o) {
+  return Subject{"less", {o.Less, path}, false, std::to_string(middleTop) + "g", middleTop, "q"};
+}
+
+Subject FolioOn(const std::string& reader, bool catalogue, int middleTop) {
+  return Subject{"folio", {reader}, catalogue, "g" + std::to_string(middleTop) + "\r", middleTop, "\033"};
+}
+
+std::string Fixed(double v, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+void Row(const std::string& figure, double folio, double less, int digits, const std::string& target) {
+  const double ratio = less > 0 ? folio / less : 0;
+  std::string verdict;
+  if (!target.empty()) verdict = ratio <= std::atof(target.c_str() + 2) + 1e-9 ? " met" : " **not met**";
+  std::printf("| %s | %s | %s | %.2f | %s%s |\n", figure.c_str(), Fixed(folio, digits).c_str(), Fixed(less, digits).c_str(),
+              ratio, target.c_str(), verdict.c_str());
+}
+
+void Table(const std::string& title, const Figures& folio, const Figures& less, int runs) {
+  std::printf("\n### %s\n\n", title.c_str());
+  std::printf("| figure | folio | less | folio / less | target |\n|---|---:|---:|---:|---|\n");
+  Row("start-up to the first full screen, ms (median of " + std::to_string(runs) + ")", folio.StartMs, less.StartMs, 2,
+      "<=1.0");
+  Row("bytes for the first screen", double(folio.FirstScreenBytes), double(less.FirstScreenBytes), 0, "<=1.0");
+  Row("bytes per Down (mean of 20)", folio.BytesPerDown, less.BytesPerDown, 1, "<=0.8");
+  Row("bytes per PgDn (mean of 5)", folio.BytesPerPgDn, less.BytesPerPgDn, 1, "<=1.0");
+  Row("peak resident memory, KiB (VmHWM)", double(folio.PeakKiB), double(less.PeakKiB), 0, "<=1.15");
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) Die("missing value after " + a);
+    const std::string v = argv[++i];
+    if (a == "--stub") o.Stub = v;
+    else if (a == "--text") o.Text = v;
+    else if (a == "--reader") o.Reader = v;
+    else if (a == "--long-text") o.LongText = v;
+    else if (a == "--long-reader") o.LongReader = v;
+    else if (a == "--catalogue") o.Catalogue = v;
+    else if (a == "--less") o.Less = v;
+    else if (a == "--term") o.Term = v;
+    else if (a == "--runs") o.Runs = std::max(1, std::atoi(v.c_str()));
+    else Die("unknown option " + a);
+  }
+  if (o.Text.empty() || o.Reader.empty()) Die("--text and --reader are required");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = ParseOptions(argc, argv);
+  char home[] = "/tmp/folio-bench-XXXXXX";
+  if (mkdtemp(home) == nullptr) Die("cannot make a home directory");
+  HomeDir = home;
+
+  std::printf("## Screen figures (TERM=%s, 80 x 25)\n", o.Term.c_str());
+  const std::vector<std::string> text = ReadLines(o.Text);
+  // The middle of a single document, on a page boundary of neither program.
+  const int middle = static_cast<int>(text.size()) / 2 - 37;
+  const Figures folio = Measure(FolioOn(o.Reader, false, middle), text, o);
+  const Figures less = Measure(LessOn(o.Text, middle, o), text, o);
+  Table(o.Text + " (" + std::to_string(text.size()) + " lines; folio: one document)", folio, less, o.Runs);
+
+  Figures longFolio;
+  if (!o.LongText.empty() && !o.LongReader.empty()) {
+    const std::vector<std::string> longText = ReadLines(o.LongText);
+    // folio opens the first part; less goes to the same lines in the middle of the whole text,
+    // one repetition of the base text further on for each copy before the middle.
+    const size_t copies = longText.size() / text.size();
+    const int lessMiddle = middle + static_cast<int>(text.size() * (copies / 2));
+    longFolio = Measure(FolioOn(o.LongReader, true, middle), longText, o);
+    const Figures longLess = Measure(LessOn(o.LongText, lessMiddle, o), longText, o);
+    Table(o.LongText + " (" + std::to_string(longText.size()) +
+              " lines; folio: a catalogue of its parts, the figures after the start in the first part)",
+          longFolio, longLess, o.Runs);
+  }
+
+  std::printf("\n### The reader\n\n| figure | value | target |\n|---|---:|---|\n");
+  if (!o.Stub.empty()) {
+    const long stub = FileSize(o.Stub);
+    std::printf("| reader stub on disk, bytes | %ld (%.1f KiB) | <= 131072 (128 KiB)%s |\n", stub, stub / 1024.0,
+                stub >= 0 && stub <= 131072 ? " met" : " **not met**");
+  }
+  std::printf("| single-document reader file, bytes | %ld | |\n", FileSize(o.Reader));
+  if (!o.Catalogue.empty()) {
+    const double catalogueMs = MedianStartMs(FolioOn(o.Catalogue, true, 1), o);
+    std::printf("| catalogue of 250 documents, bytes | %ld | |\n", FileSize(o.Catalogue));
+    std::printf("| start-up of the one document (to its first page), ms | %.2f | |\n", folio.StartMs);
+    if (!o.LongText.empty() && !o.LongReader.empty())
+      std::printf("| start-up of the long text's catalogue (to its menu), ms | %.2f | |\n", longFolio.StartMs);
+    std::printf("| start-up of the 250-document catalogue (to its menu), ms | %.2f | |\n", catalogueMs);
+    std::printf("| 250 documents / one document | %.2f | about 1 |\n", catalogueMs / folio.StartMs);
+  }
+  // less keeps its history in the home directory.
+  unlink((HomeDir + "/.lesshst").c_str());
+  rmdir(HomeDir.c_str());
+  return Failed ? 1 : 0;
+}
