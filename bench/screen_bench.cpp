@@ -127,17 +127,27 @@ double Median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The start-up time alone, as the median of several runs.
-double MedianStartMs(const Subject& who, const Options& o) {
-  std::vector<double> times;
-  for (int i = 0; i < o.Runs; ++i) {
-    PtySession s;
-    times.push_back(StartAndSettle(s, who, o));
-    SendBytes(s, who.Quit);
-    if (who.Catalogue) SendBytes(s, who.Quit);
-    EndSession(s, LimitMs);
-  }
-  return Median(times);
+// One start-up, timed: the program is started, waited for and sent away.
+double TimedStart(const Subject& who, const Options& o) {
+  PtySession s;
+  const double ms = StartAndSettle(s, who, o);
+  SendBytes(s, who.Quit);
+  if (who.Catalogue) SendBytes(s, who.Quit);
+  EndSession(s, LimitMs);
+  return ms;
+}
+
+// The start-up times of several programs as medians over the runs, taken in turns so that
+// whatever else the machine does weighs on each alike; one untimed start of each first fills
+// the caches.
+std::vector<double> MedianStartMs(const std::vector<Subject>& subjects, const Options& o) {
+  std::vector<std::vector<double>> times(subjects.size());
+  for (const Subject& who : subjects) TimedStart(who, o);
+  for (int i = 0; i < o.Runs; ++i)
+    for (size_t k = 0; k < subjects.size(); ++k) times[k].push_back(TimedStart(subjects[k], o));
+  std::vector<double> medians;
+  for (const std::vector<double>& t : times) medians.push_back(Median(t));
+  return medians;
 }
 
 // Average bytes of one key over count presses, each waited for until the screen shows the
@@ -181,7 +191,6 @@ Figures Measure(const Subject& who, const std::vector<std::string>& lines, const
   }
   const int status = EndSession(s, LimitMs);
   Check(status == 0, who, "ended with status " + std::to_string(status), s);
-  f.StartMs = MedianStartMs(who, o);
   return f;
 }
 
@@ -251,8 +260,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> text = ReadLines(o.Text);
   // The middle of a single document, on a page boundary of neither program.
   const int middle = static_cast<int>(text.size()) / 2 - 37;
-  const Figures folio = Measure(FolioOn(o.Reader, false, middle), text, o);
-  const Figures less = Measure(LessOn(o.Text, middle, o), text, o);
+  const Subject folioSubject = FolioOn(o.Reader, false, middle), lessSubject = LessOn(o.Text, middle, o);
+  Figures folio = Measure(folioSubject, text, o);
+  Figures less = Measure(lessSubject, text, o);
+  std::vector<double> starts = MedianStartMs({folioSubject, lessSubject}, o);
+  folio.StartMs = starts[0];
+  less.StartMs = starts[1];
   Table(o.Text + " (" + std::to_string(text.size()) + " lines; folio: one document)", folio, less, o.Runs);
 
   Figures longFolio;
@@ -262,8 +275,13 @@ int main(int argc, char** argv) {
     // one repetition of the base text further on for each copy before the middle.
     const size_t copies = longText.size() / text.size();
     const int lessMiddle = middle + static_cast<int>(text.size() * (copies / 2));
-    longFolio = Measure(FolioOn(o.LongReader, true, middle), longText, o);
-    const Figures longLess = Measure(LessOn(o.LongText, lessMiddle, o), longText, o);
+    const Subject longFolioSubject = FolioOn(o.LongReader, true, middle);
+    const Subject longLessSubject = LessOn(o.LongText, lessMiddle, o);
+    longFolio = Measure(longFolioSubject, longText, o);
+    Figures longLess = Measure(longLessSubject, longText, o);
+    starts = MedianStartMs({longFolioSubject, longLessSubject}, o);
+    longFolio.StartMs = starts[0];
+    longLess.StartMs = starts[1];
     Table(o.LongText + " (" + std::to_string(longText.size()) +
               " lines; folio: a catalogue of its parts, the figures after the start in the first part)",
           longFolio, longLess, o.Runs);
@@ -275,15 +293,24 @@ int main(int argc, char** argv) {
     std::printf("| reader stub on disk, bytes | %ld (%.1f KiB) | <= 131072 (128 KiB)%s |\n", stub, stub / 1024.0,
                 stub >= 0 && stub <= 131072 ? " met" : " **not met**");
   }
-  std::printf("| single-document reader file, bytes | %ld | |\n", FileSize(o.Reader));
   if (!o.Catalogue.empty()) {
-    const double catalogueMs = MedianStartMs(FolioOn(o.Catalogue, true, 1), o);
-    std::printf("| catalogue of 250 documents, bytes | %ld | |\n", FileSize(o.Catalogue));
-    std::printf("| start-up of the one document (to its first page), ms | %.2f | |\n", folio.StartMs);
-    if (!o.LongText.empty() && !o.LongReader.empty())
-      std::printf("| start-up of the long text's catalogue (to its menu), ms | %.2f | |\n", longFolio.StartMs);
-    std::printf("| start-up of the 250-document catalogue (to its menu), ms | %.2f | |\n", catalogueMs);
-    std::printf("| 250 documents / one document | %.2f | about 1 |\n", catalogueMs / folio.StartMs);
+    // The readers' starts in turns again, so that their ratios compare like with like.
+    std::vector<Subject> readers = {folioSubject};
+    std::vector<std::string> names = {"one document (to its first page)"};
+    std::vector<std::string> files = {o.Reader};
+    if (!o.LongText.empty() && !o.LongReader.empty()) {
+      readers.push_back(FolioOn(o.LongReader, true, 1));
+      names.push_back("the long text's catalogue of parts (to its menu)");
+      files.push_back(o.LongReader);
+    }
+    readers.push_back(FolioOn(o.Catalogue, true, 1));
+    names.push_back("a catalogue of 250 documents (to its menu)");
+    files.push_back(o.Catalogue);
+    const std::vector<double> ms = MedianStartMs(readers, o);
+    for (size_t i = 0; i < readers.size(); ++i)
+      std::printf("| start-up of %s, ms; file of %ld bytes | %.2f | |\n", names[i].c_str(), FileSize(files[i]), ms[i]);
+    std::printf("| 250 documents / one document | %.2f | about 1 |\n", ms.back() / ms.front());
+    if (readers.size() == 3) std::printf("| 250 documents / the catalogue of parts | %.2f | about 1 |\n", ms[2] / ms[1]);
   }
   // less keeps its history in the home directory.
   unlink((HomeDir + "/.lesshst").c_str());

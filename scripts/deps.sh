@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing folio need, when any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev)
+          libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
+          libcups2-dev cups-daemon groff-base man-db dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

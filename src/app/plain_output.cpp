@@ -50,13 +50,14 @@ void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
 }
 
 int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
+  Reader.DataStart = dataStart;
+  Reader.ProgramPath = programPath;
+  RequireDocumentsBehindProgram();
   if (!FileMatchesItsSum(programPath)) {
     const Text warning = NamePart(programPath) + " has failed the self-verification test!!\n";
     WriteAll(STDERR_FILENO, warning);
     return 0;
   }
-  Reader.DataStart = dataStart;
-  Reader.ProgramPath = programPath;
   OpenContainer();
   if (Reader.EntryCount == 1) {
     WriteLoadedDocument(out, Reader.CurrentRecord->ShareTable);

@@ -25,6 +25,7 @@ void RefuseForMemory() {
 
 void ViewerMain() {
   HideCursor();
+  RequireDocumentsBehindProgram();
   SelfVerify(Reader.ProgramPath);
   if (LargestFreeBlock() < MemoryRequired) RefuseForMemory();
   OpenContainer();

@@ -1,10 +1,11 @@
-// folio: packs text files into self-contained reader files, and lists, checks and extracts
-// them again.
+// folio: packs text files into self-contained reader files, opens them for a look, and lists,
+// checks and extracts them again.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/view.h"
 
 namespace {
 
@@ -26,27 +27,52 @@ const char* const ColourFooter =
     "light green, light cyan, light red, light magenta, yellow, white (\"gray\" also), or 0 to 15.\n"
     "A background is one of the first eight. An input ending in .toml is a manifest.";
 
+// The options of build, which view shares but for the output.
+struct BuildOptions {
+  BuildArguments Arguments;
+  bool Print = false, NoPrint = false;
+};
+
+void AddBuildOptions(CLI::App* command, BuildOptions& o) {
+  for (const auto& setting : BuildSettings)
+    command->add_option(std::string("--") + setting[0], o.Arguments.Settings[setting[0]], setting[2])
+        ->type_name(setting[1]);
+  CLI::Option* printOption = command->add_flag("--print", o.Print, "allow printing and saving (the default)");
+  command->add_flag("--no-print", o.NoPrint, "forbid printing and saving")->excludes(printOption);
+  command->add_option("--stub", o.Arguments.StubPath, "another reader program to put in front (a folio-reader build)")
+      ->type_name("FILE");
+  command->add_option("INPUT", o.Arguments.Inputs, "text files, one document each, or one manifest (.toml)")
+      ->required()
+      ->type_name("FILE");
+  command->footer(ColourFooter);
+}
+
+// Keeps only the settings given on the command line.
+BuildArguments& GivenBuildArguments(CLI::App* command, BuildOptions& o) {
+  BuildArguments& build = o.Arguments;
+  for (auto it = build.Settings.begin(); it != build.Settings.end();)
+    it = command->count("--" + it->first) ? std::next(it) : build.Settings.erase(it);
+  if (o.Print) build.Print = true;
+  if (o.NoPrint) build.Print = false;
+  return build;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"folio packs text files into self-contained document readers.", "folio"};
   app.set_version_flag("--version", std::string("folio ") + FOLIO_VERSION);
   app.require_subcommand(1);
+  app.footer("Exit status: 0 done, 1 failed, 2 a wrong command line; folio view ends with the reader's own.\n"
+             "The manuals folio(1) and folio-reader(1) tell the whole of it.");
 
-  BuildArguments build;
+  BuildOptions build, view;
   CLI::App* buildCommand = app.add_subcommand("build", "Pack text files (or a manifest's documents) into a reader file.");
-  buildCommand->add_option("-o,--output", build.Output, "the reader file to write")->required()->type_name("FILE");
-  for (const auto& setting : BuildSettings)
-    buildCommand->add_option(std::string("--") + setting[0], build.Settings[setting[0]], setting[2])->type_name(setting[1]);
-  bool print = false, noPrint = false;
-  CLI::Option* printOption = buildCommand->add_flag("--print", print, "allow printing and saving (the default)");
-  buildCommand->add_flag("--no-print", noPrint, "forbid printing and saving")->excludes(printOption);
-  buildCommand->add_option("--stub", build.StubPath, "another reader program to put in front (a folio-reader build)")
-      ->type_name("FILE");
-  buildCommand->add_option("INPUT", build.Inputs, "text files, one document each, or one manifest (.toml)")
-      ->required()
-      ->type_name("FILE");
-  buildCommand->footer(ColourFooter);
+  buildCommand->add_option("-o,--output", build.Arguments.Output, "the reader file to write")->required()->type_name("FILE");
+  AddBuildOptions(buildCommand, build);
+  CLI::App* viewCommand =
+      app.add_subcommand("view", "Pack text files as build does into a temporary reader and open it here.");
+  AddBuildOptions(viewCommand, view);
 
   std::string listFile, checkFile;
   CLI::App* listCommand = app.add_subcommand("list", "Show a reader file's documents and their settings.");
@@ -72,19 +98,14 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);
     std::string help = "folio --help";
-    for (const CLI::App* command : {buildCommand, listCommand, checkCommand, extractCommand})
+    for (const CLI::App* command : {buildCommand, viewCommand, listCommand, checkCommand, extractCommand})
       if (command->parsed()) help = "folio " + command->get_name() + " --help";
     std::cerr << "folio: " << e.what() << " (" << help << " says more)\n";
     return ExitUsage;
   }
 
-  if (*buildCommand) {
-    for (auto it = build.Settings.begin(); it != build.Settings.end();)
-      it = buildCommand->count("--" + it->first) ? std::next(it) : build.Settings.erase(it);
-    if (print) build.Print = true;
-    if (noPrint) build.Print = false;
-    return RunBuild(build);
-  }
+  if (*buildCommand) return RunBuild(GivenBuildArguments(buildCommand, build));
+  if (*viewCommand) return RunView(GivenBuildArguments(viewCommand, view));
   if (*listCommand) return RunList(listFile);
   if (*checkCommand) return RunCheck(checkFile);
   return RunExtract(extract);

@@ -1,4 +1,5 @@
-// The printer behind FOLIO_PRINTER: readiness, and one job's bytes written whole.
+// The printer behind FOLIO_PRINTER: a print queue or a path; readiness, and one job's bytes
+// written whole.
 #include "screen/printer.h"
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include "screen/device.h"
 #include "screen/grid.h"
+#include "screen/print_queue.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -65,11 +67,23 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
+// The queue's name when the printer's name is a print queue's.
+bool IsPrintQueue(const std::string& name, std::string& queue) {
+  const std::string prefix = PrintQueuePrefix;
+  if (name.rfind(prefix, 0) != 0) return false;
+  queue = name.substr(prefix.size());
+  return true;
+}
+
 }  // namespace
+
+std::string PrintFailure;
 
 std::string PrinterName() {
   const char* setting = std::getenv("FOLIO_PRINTER");
-  return setting != nullptr && *setting != '\0' ? std::string(setting) : std::string(DefaultPrinter);
+  if (setting != nullptr && *setting != '\0') return setting;
+  const std::string queue = DefaultPrintQueue();
+  return queue.empty() ? std::string(DefaultPrinter) : PrintQueuePrefix + queue;
 }
 
 uint8_t BiosPrinterStatus(int portStatus) {
@@ -83,6 +97,8 @@ bool BiosStatusReady(uint8_t biosStatus) { return (biosStatus & 0xB8) == 0x90; }
 
 bool OpenPrinterIfReady(const std::string& name) {
   ClosePrinter();
+  std::string queue;
+  if (IsPrintQueue(name, queue)) return PrintQueueReady(queue);
   const int fd = OpenForPrinting(name);
   if (fd < 0) return false;
   if (!OpenPrinterShowsReady(fd)) {
@@ -95,6 +111,18 @@ bool OpenPrinterIfReady(const std::string& name) {
 }
 
 int WritePrintJob(const std::string& name, const std::string& bytes) {
+  PrintFailure.clear();
+  std::string queue;
+  if (IsPrintQueue(name, queue)) {
+    ClosePrinter();
+    // A print service that drops the connection must fail the job, not kill the program.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    const int err = SendToPrintQueue(queue, bytes, PrintFailure);
+    sigaction(SIGPIPE, &previous, nullptr);
+    return err;
+  }
   int fd = -1;
   if (HeldPrinter >= 0 && HeldName == name) {
     fd = HeldPrinter;
@@ -128,6 +156,11 @@ bool PrinterReady() { return ActiveDevice->PrinterReady(); }
 
 void SendPrintJob(const std::string& bytes) {
   ActiveDevice->Present(Screen);
+  PrintFailure.clear();
   const int err = ActiveDevice->PrintJob(bytes);
-  if (err != 0) SystemError(err, "printing to", PrinterName());
+  if (err == 0) return;
+  if (!PrintFailure.empty())
+    RunErrorWithMessage(ErrorNumberFor(err), "the print service refused the job: " + PrintFailure, "printing to",
+                        PrinterName());
+  SystemError(err, "printing to", PrinterName());
 }

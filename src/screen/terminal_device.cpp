@@ -258,20 +258,24 @@ void TerminalDevice::Draw(bool all) {
     refresh();
     return;
   }
-  if (!HaveShown) {
-    refresh();
-    return;
-  }
+  // Before the first grid there is nothing to show: the first update then clears the
+  // terminal and draws the grid in one piece.
+  if (!HaveShown) return;
   bool changed = all;
-  for (int r = 0; r < ScreenRows; ++r)
-    for (int c = 0; c < ScreenCols; ++c) {
-      const Cell cell = Shown.Cells[r][c];
-      const Cell old = Drawn.Cells[r][c];
-      if (all || cell.Char != old.Char || cell.Attr != old.Attr) {
-        DrawCell(r, c, cell);
-        changed = true;
-      }
+  for (int r = 0; r < ScreenRows; ++r) {
+    // Each row from its first changed cell to its last; ncurses sends only what differs.
+    int first = 0, last = ScreenCols - 1;
+    if (!all) {
+      const Cell* now = Shown.Cells[r];
+      const Cell* before = Drawn.Cells[r];
+      auto same = [&](int c) { return now[c].Char == before[c].Char && now[c].Attr == before[c].Attr; };
+      while (first < ScreenCols && same(first)) ++first;
+      if (first == ScreenCols) continue;
+      while (same(last)) --last;
     }
+    DrawCells(r, first, &Shown.Cells[r][first], last - first + 1);
+    changed = true;
+  }
   const CursorState& cursor = Shown.Cursor;
   if (cursor.Visible != Drawn.Cursor.Visible || cursor.Col != Drawn.Cursor.Col || cursor.Row != Drawn.Cursor.Row)
     changed = true;
@@ -285,6 +289,9 @@ void TerminalDevice::Draw(bool all) {
 void TerminalDevice::SetCursorShown(bool shown) {
   if (CursorKnown && shown == CursorShown) return;
   curs_set(shown ? 1 : 0);
+  // A hidden cursor stays wherever an update leaves it, instead of being moved back to the
+  // grid's cursor position after every update.
+  leaveok(stdscr, shown ? FALSE : TRUE);
   CursorShown = shown;
   CursorKnown = true;
   NoteCursorHidden(!shown);

@@ -63,21 +63,38 @@ void PrepareDrawing(int colours) {
   NextPair = 1;
 }
 
-void DrawCell(int y, int x, Cell cell) {
-  const CellLook look = LookFor(cell.Attr, Colours);
+void DrawCells(int y, int x, const Cell* cells, int count) {
+  // The cells go to ncurses as one row of complex characters, which costs a fraction of
+  // adding them one by one; the look is worked out again only where the attribute changes.
+  cchar_t row[ScreenCols];
+  if (count > ScreenCols) count = ScreenCols;
+  int lookAttr = -1;
   attr_t attrs = A_NORMAL;
-  if (look.Bold) attrs |= A_BOLD;
-  if (look.Reverse) attrs |= A_REVERSE;
-  const short pair = Colours > 0 ? PairFor(look) : 0;
-  const GlyphChoice& g = Glyphs[cell.Char];
-  if (g.How == GlyphChoice::AsUnicode) {
-    const wchar_t text[2] = {static_cast<wchar_t>(g.Character), L'\0'};
-    cchar_t wide;
-    setcchar(&wide, text, attrs, pair, nullptr);
-    mvadd_wch(y, x, &wide);
-    return;
+  short pair = 0;
+  for (int i = 0; i < count; ++i) {
+    const Cell cell = cells[i];
+    if (cell.Attr != lookAttr) {
+      const CellLook look = LookFor(cell.Attr, Colours);
+      attrs = A_NORMAL;
+      if (look.Bold) attrs |= A_BOLD;
+      if (look.Reverse) attrs |= A_REVERSE;
+      pair = Colours > 0 ? PairFor(look) : 0;
+      lookAttr = cell.Attr;
+    }
+    const GlyphChoice& g = Glyphs[cell.Char];
+    wchar_t text[2] = {L' ', L'\0'};
+    attr_t cellAttrs = attrs;
+    if (g.How == GlyphChoice::AsUnicode) {
+      text[0] = static_cast<wchar_t>(g.Character);
+    } else if (g.How == GlyphChoice::AsLineDrawing) {
+      // The piece's character in the terminal's line-drawing set, and that set's attribute.
+      const chtype piece = LineDrawingChar(g.Arms);
+      text[0] = static_cast<wchar_t>(piece & A_CHARTEXT);
+      cellAttrs |= piece & (A_ATTRIBUTES & ~A_COLOR);
+    } else {
+      text[0] = static_cast<wchar_t>(static_cast<unsigned char>(g.StandIn));
+    }
+    setcchar(&row[i], text, cellAttrs, pair, nullptr);
   }
-  const chtype ch = g.How == GlyphChoice::AsLineDrawing ? LineDrawingChar(g.Arms)
-                                                      : static_cast<chtype>(static_cast<unsigned char>(g.StandIn));
-  mvaddch(y, x, ch | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+  mvadd_wchnstr(y, x, row, count);
 }

@@ -9,5 +9,6 @@
 // Chooses how each byte is drawn in the current locale and forgets the colour pairs; colours
 // is the terminal's colour count, 0 when it has none.
 void PrepareDrawing(int colours);
-// Draws one cell at the screen position (0-based, as ncurses counts).
-void DrawCell(int y, int x, Cell cell);
+// Draws count cells of one row (at most a row's worth) from the screen position (0-based, as
+// ncurses counts).
+void DrawCells(int y, int x, const Cell* cells, int count);

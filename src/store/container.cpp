@@ -52,6 +52,16 @@ void TakeDocumentSettings(const DocumentRecord& record) {
   Reader.PackedSize = GetU16(record.PackedSize);
 }
 
+void RequireDocumentsBehindProgram() {
+  struct stat st;
+  if (stat(Reader.ProgramPath.c_str(), &st) != 0) SystemError(errno, "opening", Reader.ProgramPath);
+  if (st.st_size <= static_cast<off_t>(Reader.DataStart))
+    RunErrorWithMessage(ErrorInvalidFormat,
+                        "the file carries no documents: nothing follows the reader program (strip, or a cut, "
+                        "removes what was packed behind it)",
+                        "reading", Reader.ProgramPath);
+}
+
 void OpenContainer() {
   // Read access alone: the file is only read, and a running program cannot be opened for
   // writing on Linux anyway.

@@ -42,6 +42,10 @@ struct ReaderState {
 
 extern ReaderState Reader;
 
+// Refuses, with error 11, a file that ends at or before DataStart: a reader robbed of what was
+// packed behind its program (strip removes it, and so does a cut) carries no documents, and
+// says so instead of failing its sum. Runs before the self-test; I/O errors end the run.
+void RequireDocumentsBehindProgram();
 // Opens the program's own file and reads EntryCount; then either the single document's
 // record, settings and packed text, or the catalogue (ReadCatalogue).
 void OpenContainer();

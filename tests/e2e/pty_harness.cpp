@@ -62,6 +62,10 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  if (prop == VTERM_PROP_TITLE || prop == VTERM_PROP_ICONNAME) {
+    static_cast<PtyProgram*>(user)->OnTitle(value->string != nullptr ? value->string : "");
+    return 1;
+  }
   static_cast<PtyProgram*>(user)->OnTermProp(prop, prop == VTERM_PROP_MOUSE ? value->number : value->boolean);
   return 1;
 }
@@ -202,7 +206,15 @@ void PtyProgram::OnTermProp(int prop, int value) {
   if (prop == VTERM_PROP_MOUSE) MouseTracking = value;
 }
 
-void PtyProgram::OnTermOutput(const char* bytes, size_t length) { Send(std::string(bytes, length)); }
+void PtyProgram::OnTermOutput(const char* bytes, size_t length) {
+  Replied.append(bytes, length);
+  Send(std::string(bytes, length));
+}
+
+void PtyProgram::OnTitle(const char* title) {
+  TitleText = title;
+  ++TitleCount;
+}
 
 void PtyProgram::Send(const std::string& bytes) {
   size_t done = 0;
@@ -368,7 +380,7 @@ ScreenCell PtyProgram::Cell(int col, int row) const {
     return -2;
   };
   return ScreenCell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), colour(cell.fg),
-                    colour(cell.bg), cell.attrs.bold != 0, cell.attrs.reverse != 0};
+                    colour(cell.bg), cell.attrs.bold != 0, cell.attrs.reverse != 0, cell.width};
 }
 
 std::string PtyProgram::RowText(int row) const {

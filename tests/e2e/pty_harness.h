@@ -29,6 +29,7 @@ struct ScreenCell {
   char32_t Char;  // a blank cell reads as a space
   int Fg, Bg;
   bool Bold, Reverse;
+  int Width = 1;  // columns the character takes: 1, or 2 for a wide one
 };
 
 enum class TermKey { Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8,
@@ -87,6 +88,12 @@ class PtyProgram {
   bool DecModeOn(int mode) const;
   // Everything the program wrote, unchanged.
   const std::string& Output() const { return Raw; }
+  // The window title (and icon name) as escape sequences set it, and how often they did.
+  const std::string& Title() const { return TitleText; }
+  int TitleChanges() const { return TitleCount; }
+  // What the emulated terminal answered to the program's queries (device attributes, cursor
+  // position and the like), which a terminal types into the program's input.
+  const std::string& Replies() const { return Replied; }
   // Bytes written since the mark; MarkOutput sets the mark.
   void MarkOutput() { Mark = Raw.size(); }
   size_t OutputSinceMark() const { return Raw.size() - Mark; }
@@ -110,6 +117,7 @@ class PtyProgram {
   // libvterm's callbacks land here.
   void OnTermProp(int prop, int value);
   void OnTermOutput(const char* bytes, size_t length);
+  void OnTitle(const char* title);
 
  private:
   void Pump(int waitMs);
@@ -127,6 +135,8 @@ class PtyProgram {
   std::string StartMode;
   bool CursorShown = true, AltScreenOn = false;
   int MouseTracking = 0;
+  std::string TitleText, Replied;
+  int TitleCount = 0;
 };
 
 // The folio-pattern program built beside the tests.

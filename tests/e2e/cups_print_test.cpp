@@ -1,0 +1,111 @@
+// The real reader printing through the system's print service: a private cupsd on loopback,
+// queues named by FOLIO_PRINTER=cups:NAME or chosen as the default destination, each print
+// command one job whose bytes are checked, and a stopped queue that is not ready.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/reader_file.h"
+#include "tests/support/cups_service.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The lines from..to as the reader prints them, each ended by CR LF.
+std::string LineBytes(int from, int to) {
+  std::string bytes;
+  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+const std::string FormFeed = "\x0c\r\n";
+
+class CupsPrinting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* home = getenv("HOME")) SavedHome = home;
+    if (!Service.Start({{"paper", false, true, true}, {"halted", true, true, false}})) {
+      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
+      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
+    }
+    // The reader takes HOME from this process: no lpoptions of the user's names a default.
+    Service.UseInThisProcess();
+  }
+  void TearDown() override {
+    if (SavedHome) setenv("HOME", SavedHome->c_str(), 1);
+  }
+
+  // Starts a reader of 60 numbered lines with the printer setting (none: no FOLIO_PRINTER).
+  bool StartReader(const std::string& printer) {
+    const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 60)});
+    PtyOptions options;
+    options.Env = Service.ClientEnvironment();
+    if (!printer.empty()) options.Env.push_back("FOLIO_PRINTER=" + printer);
+    return !file.empty() && Reader.Start(file, options) && Reader.WaitForText("Top= 1/60");
+  }
+
+  void Quit() {
+    Reader.Send("q");
+    EXPECT_EQ(Reader.WaitExit(), 0);
+  }
+
+  std::optional<std::string> SavedHome;
+  CupsService Service;
+  TempDir Dir;
+  PtyProgram Reader;
+};
+
+TEST_F(CupsPrinting, ANamedQueueGetsEachPrintCommandAsOneJobOfTheReadersBytes) {
+  ASSERT_TRUE(StartReader("cups:paper"));
+  Reader.SendAlt('p');
+  ASSERT_TRUE(Service.WaitForJobs("paper", 1)) << Service.LogTail();
+  ASSERT_TRUE(Reader.WaitForRowText(20, "Line 20"));  // the "Printing.. " window is gone
+  Reader.SendKey(TermKey::Down);
+  ASSERT_TRUE(Reader.WaitForRowText(25, " Top= 2/60"));
+  Reader.Send("p");
+  ASSERT_TRUE(Service.WaitForJobs("paper", 2)) << Service.LogTail();
+  const std::vector<std::string> jobs = Service.Jobs("paper");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], LineBytes(1, 58) + FormFeed + LineBytes(59, 60) + FormFeed);
+  EXPECT_EQ(jobs[1], LineBytes(2, 25) + FormFeed);
+  Quit();
+}
+
+TEST_F(CupsPrinting, WithoutTheSettingTheDefaultDestinationPrints) {
+  ASSERT_TRUE(StartReader(""));
+  Reader.Send("p");
+  ASSERT_TRUE(Service.WaitForJobs("paper", 1)) << Service.LogTail();
+  EXPECT_EQ(Service.Jobs("paper"), std::vector<std::string>{LineBytes(1, 24) + FormFeed});
+  Quit();
+}
+
+TEST_F(CupsPrinting, AStoppedQueueIsNotReadyAndGetsNoJob) {
+  ASSERT_TRUE(StartReader("cups:halted"));
+  Reader.SendAlt('p');
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Printer not ready"));
+  Reader.Send(" ");
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Line 19"));
+  Reader.Send("p");
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Printer not ready"));
+  Reader.Send(" ");
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Line 19"));
+  Quit();
+  // Not a job was handed to the service, which would hold it for the stopped queue.
+  EXPECT_EQ(Service.ReceivedDocuments(), 0u);
+  EXPECT_TRUE(Service.Jobs("halted").empty());
+}
+
+TEST_F(CupsPrinting, AQueueThatIsNotThereIsNotReady) {
+  ASSERT_TRUE(StartReader("cups:nosuch"));
+  Reader.SendAlt('p');
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Printer not ready"));
+  Reader.Send(" ");
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Line 19"));
+  Quit();
+  EXPECT_TRUE(Service.Jobs("paper").empty());
+}
+
+}  // namespace

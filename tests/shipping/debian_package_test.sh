@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The Debian package: cpack -G DEB builds it; it holds folio in /usr/bin and the manuals in
+# /usr/share/man/man1, depends on what folio and the reader it carries need, and, unpacked
+# into a temporary root, gives a folio that builds a reader that runs.
+# Usage: debian_package_test.sh BUILD_DIR
+set -uo pipefail
+build=$1
+work=$(mktemp -d /tmp/folio-deb-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  echo "FAIL: cpack -G DEB failed"
+  exit 1
+fi
+debs=("$work"/out/folio_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { ls -l "$work/out"; echo "FAIL: expected one folio_*.deb"; exit 1; }
+deb=${debs[0]}
+
+contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c cannot read $deb"
+for path in ./usr/bin/folio ./usr/share/man/man1/folio.1 ./usr/share/man/man1/folio-reader.1; do
+  grep -qE " $path\$" <<<"$contents" || fail "the package lacks $path"
+done
+grep -qE '^-rwxr-xr-x .* \./usr/bin/folio$' <<<"$contents" || fail "/usr/bin/folio is not executable for all"
+
+[ "$(dpkg-deb -f "$deb" Package)" = folio ] || fail "the package is not named folio"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libc6 libcups2 libncursesw6; do
+  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
+mkdir "$work/elsewhere"
+printf 'First line\nSecond line\n' > "$work/elsewhere/doc.txt"
+(
+  cd "$work/elsewhere" || exit 1
+  # On PATH, as the installed package puts it.
+  PATH="$work/root/usr/bin:$PATH" folio build -o reader doc.txt || exit 2
+  [ "$(./reader)" = "$(printf 'First line\nSecond line')" ] || exit 3
+) || fail "the packaged folio did not build a working reader (step $?)"
+MANPATH="$work/root/usr/share/man" man -w folio-reader >/dev/null 2>&1 || fail "man does not find the packaged folio-reader(1)"
+
+[ "$failures" -eq 0 ] && echo "debian package: all checks passed ($(basename "$deb"))"
+exit $((failures > 0))
