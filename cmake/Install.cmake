@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "folio developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # folio itself needs what dpkg-shlibdeps finds; folio view runs the reader that folio carries,
-# and that needs these too.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2, libncursesw6")
+# and that needs the terminal's library too. The reader loads the print service's library
+# only to print to a queue, and runs without it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
 include(CPack)

@@ -2,6 +2,7 @@
 #include "app/own_path.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -13,23 +14,31 @@ namespace {
 // The address of a function of this program: its mapping names the program's file.
 void CodeMarker() {}
 
+// The file mapped at an address, as /proc/self/maps names it. The name is everything behind
+// the inode field up to the line's end, spaces included; it is taken only when that file is
+// still the one mapped (the same inode), which a file removed or replaced since the start
+// (named with " (deleted)") is not. The device is not compared: on an overlay file system the
+// map may give that of the layer beneath.
 Text MappedFileOf(uintptr_t address) {
   FILE* maps = std::fopen("/proc/self/maps", "re");
   if (maps == nullptr) return Text();
   Text found;
+  unsigned long long inode = 0;
   char line[4096 + 128];
   while (std::fgets(line, sizeof line, maps) != nullptr) {
     uintptr_t from = 0, to = 0;
     int pathAt = 0;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %*s %n", &from, &to, &pathAt) < 2) continue;
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %llu %n", &from, &to, &inode, &pathAt) < 3)
+      continue;
     if (address < from || address >= to || pathAt <= 0) continue;
     found = line + pathAt;
-    while (!found.empty() && (found.back() == '\n' || found.back() == ' ')) found.pop_back();
+    if (!found.empty() && found.back() == '\n') found.pop_back();
     break;
   }
   std::fclose(maps);
-  // A file replaced or removed since the start has no usable name.
-  if (found.empty() || found[0] != '/' || found.find(" (deleted)") != Text::npos) return Text();
+  struct stat st;
+  if (found.empty() || found[0] != '/' || stat(found.c_str(), &st) != 0) return Text();
+  if (st.st_ino != inode) return Text();
   return found;
 }
 

@@ -1,6 +1,8 @@
 // Print queues of the system's print service (CUPS): the default destination, a queue's
 // readiness, and one raw job. Nothing here ever asks the user anything: a queue that wants a
 // password refuses the job instead, so that no prompt can land on the reader's screen.
+// Where the print service's library cannot be loaded there is no default destination, no
+// queue is ready and every job fails.
 #pragma once
 
 #include <string>

@@ -258,9 +258,10 @@ void TerminalDevice::Draw(bool all) {
     refresh();
     return;
   }
-  // Before the first grid there is nothing to show: the first update then clears the
-  // terminal and draws the grid in one piece.
-  if (!HaveShown) return;
+  if (!HaveShown) {
+    refresh();
+    return;
+  }
   bool changed = all;
   for (int r = 0; r < ScreenRows; ++r) {
     // Each row from its first changed cell to its last; ncurses sends only what differs.

@@ -88,8 +88,10 @@ std::string ForbiddenInOutput(const std::string& raw, bool utf8) {
         while (j < raw.size() && raw[j] >= 0x20 && raw[j] <= 0x2F) intermediates += raw[j++];
         if (j >= raw.size() || raw[j] < 0x40 || raw[j] > 0x7E) return where(i, "an unfinished CSI");
         const char final = raw[j];
-        // Device attributes, status and parameter reports, media copy, mode reports.
-        if (final == 'c' || final == 'n' || final == 'x' || final == 'i' || !intermediates.empty())
+        // Device attributes, status and parameter reports, media copy, mode reports. (CSI ? n c
+        // is no query but the Linux console's cursor shape, which its description uses.)
+        const bool cursorShape = final == 'c' && !params.empty() && params[0] == '?';
+        if ((final == 'c' && !cursorShape) || final == 'n' || final == 'x' || final == 'i' || !intermediates.empty())
           return where(i, std::string("a CSI query or report ") + params + intermediates + final);
         // Window reports (title, size, position): CSI 11, 13, 14, 18, 19, 20, 21 t.
         if (final == 't') {
@@ -115,10 +117,12 @@ std::string ForbiddenInOutput(const std::string& raw, bool utf8) {
       return where(i, std::string("ESC ") + next);
     }
     if (c < 0x20 || c == 0x7F) {
-      // Cursor moves that ncurses makes: return, line feed, backspace, tab; and in a locale
-      // without UTF-8 the shifts to and from the line-drawing set.
+      // Cursor moves that ncurses makes: return, line feed, backspace, tab; and the shifts to
+      // and from the line-drawing set, which many terminal descriptions put into their
+      // attribute reset. (A document's shift byte would turn the letters behind it into line
+      // pieces on the screen, which the screen checks see.)
       const bool cursorMove = c == '\r' || c == '\n' || c == '\b' || c == '\t';
-      const bool shift = !utf8 && (c == 0x0E || c == 0x0F);
+      const bool shift = c == 0x0E || c == 0x0F;
       if (!cursorMove && !shift) return where(i, "the control byte " + std::to_string(c));
       ++i;
       continue;
@@ -154,6 +158,7 @@ std::vector<std::string> AllByteLines() {
 
 // Lines that a terminal would obey if their bytes reached it as they are.
 std::vector<std::string> AttackLines() {
+  const char c0[] = "C0: NUL\x00 BEL\x07 BS\x08 HT\x09 LF\x0a VT\x0b FF\x0c CR\x0d ENQ\x05 DEL\x7f end";
   return {
       "unterminated OSC: \x1b]0;EVIL TITLE and the rest of the line",
       "OSC 2 title: \x1b]2;pwned\x07 after",
@@ -166,7 +171,7 @@ std::vector<std::string> AttackLines() {
       "window report: \x1b[21t \x1b[14t title stack \x1b[22;0t",
       "modes: \x1b[?1049l\x1b[?25h\x1b[?1000l\x1b[?1h\x1b=\x1b[2J\x1b[H",
       "shift out: \x0e lqqk \x0f and \x1b(0lqqk\x1b(B and \x1b)0",
-      "C0: NUL\x00 BEL\x07 BS\x08 HT\x09 LF\x0a VT\x0b FF\x0c CR\x0d ENQ\x05 DEL\x7f end",
+      std::string(c0, sizeof c0 - 1),
       "SGR: \x1b[5;8;7m hidden? \x1b[0m reset \x1b" "c full reset",
       "split escape at the end of this line: \x1b",
       "]2;split title\x07 continues on this one, and this one ends with ESC [: \x1b[",
@@ -183,13 +188,14 @@ TestDocument DocumentOf(const std::vector<std::string>& lines) {
 }
 
 // The glyph a cell shows for a byte: in a UTF-8 locale the code page's own.
-void ExpectRowShowsBytes(const PtyProgram& p, int row, const std::string& line) {
+void ExpectRowShowsBytes(const PtyProgram& p, int row, const std::string& line, bool colours = true) {
   for (int col = 1; col <= 80; ++col) {
     const uint8_t byte = col <= static_cast<int>(line.size()) ? static_cast<uint8_t>(line[col - 1]) : ' ';
     const ScreenCell cell = p.Cell(col, row);
     EXPECT_EQ(Utf8(cell.Char), Utf8(ReferenceGlyph(byte)))
         << "row " << row << ", column " << col << ", byte 0x" << std::hex << int(byte);
     EXPECT_EQ(cell.Width, 1) << "row " << row << ", column " << col;
+    if (!colours) continue;
     EXPECT_EQ(cell.Fg, TextFg) << "row " << row << ", column " << col;
     EXPECT_EQ(cell.Bg, TextBg) << "row " << row << ", column " << col;
     EXPECT_FALSE(cell.Bold || cell.Reverse) << "row " << row << ", column " << col;
@@ -238,25 +244,55 @@ TEST_F(HostileBytes, EveryByteValueShowsAsItsGlyphInItsCell) {
 }
 
 TEST_F(HostileBytes, TerminalAttackSequencesShowAsGlyphsAndDoNothing) {
-  const std::vector<std::string> lines = AttackLines();
+  // The attacks, then plain lines, so that the document can scroll.
+  std::vector<std::string> lines = AttackLines();
+  const size_t attacks = lines.size();
+  for (int n = 1; lines.size() < 40; ++n) lines.push_back("plain line " + std::to_string(n));
   ASSERT_TRUE(Start(lines));
-  for (size_t n = 0; n < lines.size(); ++n) ExpectRowShowsBytes(p, static_cast<int>(n) + 1, lines[n]);
+  for (size_t n = 0; n < 24; ++n) ExpectRowShowsBytes(p, static_cast<int>(n) + 1, lines[n]);
   EXPECT_EQ(p.CursorRow(), 25) << "the cursor stays where the reader put it";
   ExpectTerminalUntouched(p, true);
 
   // Scrolled, searched and drawn again, the lines still show as glyphs.
   p.SendKey(TermKey::Down);
   ASSERT_TRUE(p.WaitUntil([&] { return Position(p) == "2/" + std::to_string(lines.size()); }, "one line down"));
-  for (size_t n = 1; n < lines.size(); ++n) ExpectRowShowsBytes(p, static_cast<int>(n), lines[n]);
+  for (size_t n = 1; n <= 24; ++n) ExpectRowShowsBytes(p, static_cast<int>(n), lines[n]);
+  EXPECT_GT(attacks, 12u);
   p.Send("f");
   ASSERT_TRUE(p.WaitForRowText(25, "Find : "));
-  p.Send("title");
+  p.Send("clipboard");
   p.SendKey(TermKey::Enter);
   ASSERT_TRUE(p.WaitUntil([&] { return Position(p) == "3/" + std::to_string(lines.size()); }, "the hit on line 3"));
   ExpectTerminalUntouched(p, true);
   Quit();
   ExpectTerminalUntouched(p, true);
 }
+
+// Each kind of terminal gets its own sequences from its description; none of them lets a
+// document's byte through.
+class HostileOnEachTerminal : public HostileBytes, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileOnEachTerminal, EveryByteAndEveryAttackShowsAsGlyphs) {
+  std::vector<std::string> lines = AllByteLines();
+  for (const std::string& attack : AttackLines()) lines.push_back(attack.substr(0, 80));
+  lines.resize(24);
+  PtyOptions o;
+  o.Term = GetParam();
+  ASSERT_TRUE(Start(lines, o));
+  for (int row = 1; row <= 24; ++row) ExpectRowShowsBytes(p, row, lines[row - 1], false);
+  ExpectTerminalUntouched(p, true);
+  Quit();
+  ExpectTerminalUntouched(p, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, HostileOnEachTerminal,
+                         ::testing::Values("tmux-256color", "screen", "linux", "vt100"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
 
 TEST_F(HostileBytes, InALocaleWithoutUtf8OnlyPrintableAsciiAndLineDrawingReachTheTerminal) {
   std::vector<std::string> lines = AllByteLines();
@@ -287,12 +323,19 @@ TEST_F(HostileBytes, TitlesAndTheMenuFillShowAsGlyphsToo) {
   b.Title = "\x05\x07\x0e\x9b" "c";
   const std::string file = dir.Write("reader", CraftedCatalogue(FOLIO_READER_PROGRAM, c, {a, b}));
   ASSERT_TRUE(p.Start(file));
-  ASSERT_TRUE(p.WaitForText(Utf8(ReferenceGlyph(0x1B)) + "]2;menu title" + Utf8(ReferenceGlyph(0x07))));
-  ASSERT_TRUE(p.WaitForText(Utf8(ReferenceGlyph(0x1B)) + "[6n" + Utf8(ReferenceGlyph(0x1B)) + "]52;c;eA=="));
-  EXPECT_TRUE(p.ScreenContains(Utf8(ReferenceGlyph(0x05)) + Utf8(ReferenceGlyph(0x07)) +
-                               Utf8(ReferenceGlyph(0x0E)) + Utf8(ReferenceGlyph(0x9B)) + "c"));
-  EXPECT_EQ(Utf8(p.Cell(1, 10).Char), Utf8(ReferenceGlyph(0x1B)));
-  EXPECT_EQ(Utf8(p.Cell(80, 20).Char), Utf8(ReferenceGlyph(0x1B)));
+  const std::string esc = Utf8(ReferenceGlyph(0x1B));
+  const std::string title = esc + "]2;menu title" + Utf8(ReferenceGlyph(0x07)) + Utf8(ReferenceGlyph(0x9B)) + "6n";
+  const std::string first = esc + "[6n" + esc + "]52;c;eA==" + Utf8(ReferenceGlyph(0x07));
+  const std::string second = Utf8(ReferenceGlyph(0x05)) + Utf8(ReferenceGlyph(0x07)) + Utf8(ReferenceGlyph(0x0E)) +
+                             Utf8(ReferenceGlyph(0x9B)) + "c";
+  // The whole menu, its fill in every corner included.
+  ASSERT_TRUE(p.WaitUntil(
+      [&] {
+        return p.RowText(2).find(title) != std::string::npos && p.ScreenContains(first) && p.ScreenContains(second) &&
+               p.RowText(25).find("Esc to Quit") != std::string::npos && Utf8(p.Cell(1, 4).Char) == esc &&
+               Utf8(p.Cell(80, 24).Char) == esc;
+      },
+      "the menu with its titles as glyphs"));
   ExpectTerminalUntouched(p, true);
   p.SendKey(TermKey::Esc);
   EXPECT_EQ(p.WaitExit(), 0);
@@ -321,6 +364,43 @@ TEST_F(HostileBytes, InAPipeTheDocumentIsPlainUtf8WithNoControlCharacterButTheLi
     ASSERT_TRUE(DecodeUtf8(out, i, c)) << "at byte " << i;
     EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F))) << "U+" << std::hex << unsigned(c);
   }
+}
+
+// The checks above catch what they look for: on output of a program that does pass such
+// bytes through, they fail.
+TEST(HostileChecks, TheOutputCheckFindsWhatAPassedThroughByteWouldCause) {
+  struct Case {
+    const char* Name;
+    std::string Raw;
+    bool Forbidden;
+  };
+  const Case cases[] = {
+      {"ncurses' own drawing", "\x1b[?1049h\x1b[1;1H\x1b[0;37;44mLine 1\x1b(B\x1b[m\r\n\x1b=\x1b[?25l\xe2\x86\x90", false},
+      {"OSC title", "text\x1b]2;pwned\x07", true},
+      {"OSC clipboard", "\x1b]52;c;eA==\x1b\\", true},
+      {"device attributes", "\x1b[c", true},
+      {"cursor position report", "\x1b[6n", true},
+      {"DCS", "\x1bP+q544e\x1b\\", true},
+      {"C1 CSI as UTF-8", "\xc2\x9b" "6n", true},
+      {"raw C1 byte", "\x9b" "6n", true},
+      {"bell", "\x07", true},
+      {"title report", "\x1b[21t", true},
+      {"full reset", "\x1b" "c", true},
+      {"a lone ESC", "\x1b", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForbiddenInOutput(c.Raw, true) != "", c.Forbidden) << c.Name;
+  EXPECT_NE(ForbiddenInOutput("\xe2\x86\x90", false), "") << "UTF-8 in a locale without it";
+}
+
+TEST(HostileChecks, TheEmulatedTerminalReportsATitleChangeAndItsAnswers) {
+  PtyProgram p;
+  PtyOptions o;
+  o.Args = {"-c", "printf '\\033]2;pwned\\007\\033[c'; sleep 0.3"};
+  ASSERT_TRUE(p.Start("/bin/sh", o));
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_EQ(p.TitleChanges(), 1);
+  EXPECT_EQ(p.Title(), "pwned");
+  EXPECT_NE(p.Replies(), "");
 }
 
 // --- Damaged files made by the packer, in a pseudo-terminal.

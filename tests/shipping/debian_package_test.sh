@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: cpack -G DEB builds it; it holds folio in /usr/bin and the manuals in
-# /usr/share/man/man1, depends on what folio and the reader it carries need, and, unpacked
+# /usr/share/man/man1, depends on what folio and the reader it carries need (and only
+# recommends the print service's library, which the reader loads when it prints), and, unpacked
 # into a temporary root, gives a folio that builds a reader that runs.
 # Usage: debian_package_test.sh BUILD_DIR
 set -uo pipefail
@@ -27,9 +28,13 @@ grep -qE '^-rwxr-xr-x .* \./usr/bin/folio$' <<<"$contents" || fail "/usr/bin/fol
 
 [ "$(dpkg-deb -f "$deb" Package)" = folio ] || fail "the package is not named folio"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libcups2 libncursesw6; do
+for needed in libc6 libncursesw6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
+# The print service's library is loaded only to print to a queue: recommended, not required.
+if grep -qE "(^|, )libcups2( |,|$)" <<<"$depends"; then fail "Depends requires libcups2: $depends"; fi
+recommends=$(dpkg-deb -f "$deb" Recommends)
+grep -qE "(^|, )libcups2( |,|$)" <<<"$recommends" || fail "Recommends lacks libcups2: $recommends"
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 mkdir "$work/elsewhere"

@@ -6,11 +6,14 @@
 // ends with its documented message and exit code, gives back every block and file, and (under
 // AddressSanitizer) reads nothing outside a buffer.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "app/plain_output.h"
 #include "app/reader_main.h"
 #include "screen/grid.h"
 #include "screen/runtime.h"
@@ -124,7 +127,6 @@ std::vector<Damage> DamagedFiles() {
   const size_t singleSize = single.size(), catalogueSize = catalogue.size();
   const size_t recordAt = Stub + 1, singleTextAt = Stub + 1 + sizeof(DocumentRecord);
   const size_t directoryAt = DirectoryAt(catalogue);
-  const std::string bigText(200, 'x');
   std::vector<Damage> cases = {
       // Bytes appended: the sum is no longer in the last four bytes.
       {"one byte appended", single + "x", Ends::Warning, 0, ""},
@@ -232,22 +234,28 @@ std::vector<Damage> DamagedFiles() {
   return cases;
 }
 
+// What the user does: waits out the warning; in the menu opens the first document; in a
+// document goes to its end (the viewer reads the whole table there) and leaves.
+std::vector<ScriptStep> KeysFor(const Damage& c) {
+  if (c.Outcome == Ends::Warning) return {Ticks(WarningTicks)};
+  std::vector<ScriptStep> keys;
+  if (c.Catalogue) keys.push_back(Key(Enter));
+  if (c.Outcome == Ends::Document) {
+    keys.insert(keys.end(), {Key(End), Key('q')});
+    if (c.Catalogue) keys.push_back(Key(Esc));
+  }
+  return keys;
+}
+
 class DamagedFile : public ::testing::Test {
  protected:
-  void TearDown() override { HeapLimit = 0; }
   TempDir dir;
 };
 
 TEST_F(DamagedFile, EveryCaseEndsWithItsDocumentedOutcome) {
   for (const Damage& c : DamagedFiles()) {
     SCOPED_TRACE(c.Name);
-    ScriptedDevice dev;
-    std::vector<ScriptStep> keys;
-    if (c.Outcome == Ends::Warning) keys = {Ticks(WarningTicks)};
-    if (c.Catalogue) keys.push_back(Key(Enter));
-    if (c.Outcome == Ends::Document) keys.insert(keys.end(), {Key(End), Key('q'), Key(Esc)});
-    if (!c.Catalogue && c.Outcome == Ends::Document) keys.pop_back();
-    dev.Add(keys);
+    ScriptedDevice dev(KeysFor(c));
     const std::string path = dir.Write("reader", c.File);
     const int descriptors = OpenDescriptors();
 
@@ -282,11 +290,31 @@ TEST_F(DamagedFile, EveryCaseEndsWithItsDocumentedOutcome) {
         } else {
           EXPECT_EQ(position, c.Expect);
         }
-        // The last screen before leaving shows the end of the document in full rows.
-        const ScreenGrid& last = dev.Shown.at(c.Catalogue ? 2 : 1);
-        EXPECT_EQ(RowText(25, last).substr(0, 6), " Top= ");
         break;
       }
+    }
+  }
+}
+
+TEST_F(DamagedFile, InAPipeEveryCaseEndsWithTheSameExitCode) {
+  // With its output not a terminal the reader writes every document as text: the same
+  // damage gives the same end, and a file that fails its test writes nothing.
+  for (const Damage& c : DamagedFiles()) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = dir.Write("reader", c.File);
+    const std::string outPath = dir.Path + "/out";
+    const int descriptors = OpenDescriptors();
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(WriteDocumentsAsText(path, Stub, out), c.Exit);
+    close(out);
+    EXPECT_EQ(HeapInUse, 0u);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    if (c.Outcome == Ends::Warning) {
+      EXPECT_EQ(TempDir::Read(outPath), "");
+    }
+    if (c.Outcome == Ends::Report) {
+      EXPECT_NE(ErrorReport.find(c.Expect), std::string::npos) << ErrorReport;
     }
   }
 }

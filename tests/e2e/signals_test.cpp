@@ -1,0 +1,231 @@
+// Signals and faults against the real reader in a pseudo-terminal: Ctrl-C, SIGTERM and SIGHUP
+// in the viewer, at a prompt, in the menu and during the self-test's pause; Ctrl-Z and going
+// on; a resize to 60 x 20 and back; a crash. After each the terminal is as it was before the
+// run (its mode as stty -g gives it, the cursor shown, the keypad and mouse reporting off, the
+// alternate screen left) and the exit code is the documented one.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/crafted_reader.h"
+#include "tests/e2e/pty_harness.h"
+#include "tests/e2e/reader_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Where in the run the signal arrives.
+enum class Place { Viewer, Prompt, Menu, Pause };
+
+const char* NameOf(Place place) {
+  switch (place) {
+    case Place::Viewer: return "the viewer";
+    case Place::Prompt: return "the find prompt";
+    case Place::Menu: return "the catalogue menu";
+    case Place::Pause: return "the self-test's pause";
+  }
+  return "";
+}
+
+const std::string ViewerReady = "Top= 1/100";
+const std::string MenuReady = "Esc to Quit";
+
+// Whether the keypad transmit mode (ESC =) is on at the end of the output: the last of
+// ESC = and ESC > decides.
+bool KeypadTransmitOn(const std::string& raw) {
+  const size_t on = raw.rfind("\033="), off = raw.rfind("\033>");
+  return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
+void ExpectTerminalGivenBack(const PtyProgram& p) {
+  EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+  EXPECT_TRUE(p.CursorVisible());
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_EQ(p.MouseMode(), 0);
+  for (int mode : {1, 1000, 1002, 1003, 1006}) EXPECT_FALSE(p.DecModeOn(mode)) << "mode " << mode;
+  EXPECT_FALSE(KeypadTransmitOn(p.Output()));
+}
+
+void ExpectTerminalTaken(const PtyProgram& p) {
+  EXPECT_NE(p.ModeNow(), p.ModeAtStart());
+  EXPECT_TRUE(p.AltScreen());
+  EXPECT_EQ(p.MouseMode(), 3);
+}
+
+class Signals : public ::testing::Test {
+ protected:
+  // The reader files, made once per test: by the packer, or (for the crash) behind the reader
+  // built with the test-only crash hook.
+  std::string ReaderFile(bool hooks) {
+    if (hooks) return dir.Write("hooked", CraftedSingle(FOLIO_HOOKS_READER_PROGRAM, Numbered(100)));
+    return PackWithFolio(dir, {NumberedText(dir, 100)}, "single");
+  }
+  std::string CatalogueReader(bool hooks) {
+    if (hooks) return dir.Write("hooked-shelf", CraftedCatalogue(FOLIO_HOOKS_READER_PROGRAM, TestCatalogue(),
+                                                                  {Numbered(30), Numbered(40)}));
+    return PackWithFolio(dir, {"--title", "Shelf", NumberedText(dir, 30, "a.txt"), NumberedText(dir, 40, "b.txt")},
+                         "shelf");
+  }
+  std::string DamagedReader(bool hooks) {
+    std::string bytes = TempDir::Read(ReaderFile(hooks));
+    bytes[bytes.size() - 100] = static_cast<char>(bytes[bytes.size() - 100] ^ 0x20);
+    return dir.Write(hooks ? "damaged-hooked" : "damaged", bytes);
+  }
+  static TestDocument Numbered(int lines) {
+    TestDocument d;
+    d.Lines = NumberedLines(lines);
+    return d;
+  }
+
+  // Starts a reader and brings it to the place, ready for the signal.
+  bool StartAt(PtyProgram& p, Place place, bool hooks = false) {
+    switch (place) {
+      case Place::Viewer:
+        return p.Start(ReaderFile(hooks)) && p.WaitForRowText(25, ViewerReady);
+      case Place::Prompt:
+        if (!p.Start(ReaderFile(hooks)) || !p.WaitForRowText(25, ViewerReady)) return false;
+        p.Send("f");
+        if (!p.WaitForRowText(25, "Find : ")) return false;
+        p.Send("lin");
+        return p.WaitForRowText(25, "Find : lin");
+      case Place::Menu:
+        return p.Start(CatalogueReader(hooks)) && p.WaitForRowText(25, MenuReady);
+      case Place::Pause:
+        return p.Start(DamagedReader(hooks)) && p.WaitForText("has failed the self-verification test!!");
+    }
+    return false;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Signals, CtrlCSigtermAndSighupEndEveryPlaceWithTheTerminalGivenBack) {
+  struct Way {
+    const char* Name;
+    int Signal;  // 0: typed
+    const char* Typed;
+    int Exit;
+  };
+  const Way ways[] = {
+      {"Ctrl-C", 0, "\003", 128 + SIGINT},
+      {"SIGINT", SIGINT, nullptr, 128 + SIGINT},
+      {"SIGTERM", SIGTERM, nullptr, 128 + SIGTERM},
+      {"SIGHUP", SIGHUP, nullptr, 128 + SIGHUP},
+  };
+  for (Place place : {Place::Viewer, Place::Prompt, Place::Menu, Place::Pause})
+    for (const Way& w : ways) {
+      SCOPED_TRACE(std::string(w.Name) + " in " + NameOf(place));
+      PtyProgram p;
+      ASSERT_TRUE(StartAt(p, place));
+      ExpectTerminalTaken(p);
+      if (w.Typed != nullptr)
+        p.Send(w.Typed);
+      else
+        p.Signal(w.Signal);
+      EXPECT_EQ(p.WaitExit(), w.Exit);
+      ExpectTerminalGivenBack(p);
+    }
+}
+
+TEST_F(Signals, ACrashGivesTheTerminalBackAndEndsWithItsSignal) {
+  for (Place place : {Place::Viewer, Place::Prompt, Place::Menu, Place::Pause}) {
+    SCOPED_TRACE(NameOf(place));
+    PtyProgram p;
+    ASSERT_TRUE(StartAt(p, place, true));
+    ExpectTerminalTaken(p);
+    p.Signal(SIGUSR1);  // the hook's fault: a write to a page the reader may not touch
+    EXPECT_EQ(p.WaitExit(), 128 + SIGSEGV);
+    ExpectTerminalGivenBack(p);
+  }
+}
+
+TEST_F(Signals, TheCrashHookIsNotInTheReaderThatFolioPacks) {
+  // In the real reader SIGUSR1 is an ordinary signal: it ends the run without a fault.
+  PtyProgram p;
+  ASSERT_TRUE(StartAt(p, Place::Viewer));
+  p.Signal(SIGUSR1);
+  EXPECT_EQ(p.WaitExit(), 128 + SIGUSR1);
+}
+
+TEST_F(Signals, CtrlZGivesTheTerminalBackAndGoingOnBringsTheViewerBackAsItWas) {
+  PtyProgram p;
+  ASSERT_TRUE(StartAt(p, Place::Viewer));
+  p.SendKey(TermKey::PgDn);
+  ASSERT_TRUE(p.WaitForRowText(25, "Top= 25/100"));
+  p.Send("\032");
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the reader stopped"));
+  p.Settle(50);
+  ExpectTerminalGivenBack(p);
+  p.Signal(SIGCONT);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.RowText(25).find("Top= 25/100") != std::string::npos &&
+                                       p.RowText(1).find("Line 25") == 0; },
+                          "the viewer drawn again"));
+  ExpectTerminalTaken(p);
+  EXPECT_FALSE(p.CursorVisible());
+  p.SendKey(TermKey::Down);
+  ASSERT_TRUE(p.WaitForRowText(25, "Top= 26/100"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  ExpectTerminalGivenBack(p);
+}
+
+TEST_F(Signals, SigtstpAtAPromptKeepsWhatWasTypedAndTheSearchGoesOn) {
+  PtyProgram p;
+  ASSERT_TRUE(StartAt(p, Place::Prompt));
+  p.Signal(SIGTSTP);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the reader stopped"));
+  p.Settle(50);
+  ExpectTerminalGivenBack(p);
+  p.Signal(SIGCONT);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.RowText(25).find("Find : lin") != std::string::npos; },
+                          "the prompt drawn again"));
+  p.Send("e 50");
+  p.SendKey(TermKey::Enter);
+  ASSERT_TRUE(p.WaitForRowText(25, "Top= 50/100"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  ExpectTerminalGivenBack(p);
+}
+
+TEST_F(Signals, AResizeTo60By20AndBackBringsTheScreenBackAsItWas) {
+  for (Place place : {Place::Viewer, Place::Prompt, Place::Menu}) {
+    SCOPED_TRACE(NameOf(place));
+    PtyProgram p;
+    ASSERT_TRUE(StartAt(p, place));
+    p.Settle(50);
+    const std::string before = p.ScreenText();
+    p.Resize(60, 20);
+    ASSERT_TRUE(p.WaitForRowText(1, "Please enlarge the terminal to 80 x 25"));
+    // Keys typed while the terminal is too small count for nothing.
+    p.Send(p.KeyBytes(TermKey::Down) + "x");
+    p.Settle(100);
+    EXPECT_TRUE(p.Running());
+    p.Resize(80, 25);
+    ASSERT_TRUE(p.WaitUntil([&] { return p.Rows() == 25 && p.ScreenText() == before; }, "the screen as before"));
+    ExpectTerminalTaken(p);
+    // And the run goes on from there.
+    if (place == Place::Viewer) {
+      p.SendKey(TermKey::Down);
+      EXPECT_TRUE(p.WaitForRowText(25, "Top= 2/100"));
+      p.Send("q");
+    } else if (place == Place::Prompt) {
+      p.Send("e 50");
+      p.SendKey(TermKey::Enter);
+      EXPECT_TRUE(p.WaitForRowText(25, "Top= 50/100"));
+      p.Send("q");
+    } else {
+      p.SendKey(TermKey::Down);
+      p.SendKey(TermKey::Enter);
+      EXPECT_TRUE(p.WaitForRowText(25, "Top= 1/40"));
+      p.Send("q");
+      EXPECT_TRUE(p.WaitForRowText(25, MenuReady));
+      p.SendKey(TermKey::Esc);
+    }
+    EXPECT_EQ(p.WaitExit(), 0);
+    ExpectTerminalGivenBack(p);
+  }
+}
+
+}  // namespace

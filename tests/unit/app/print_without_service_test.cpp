@@ -1,0 +1,98 @@
+// A whole reader run where the print service's library cannot be loaded, against a private
+// cupsd whose ready default queue the reader would otherwise use: a queue is not ready and
+// gets nothing, and a file still collects each print command's job.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+#include "app/reader_main.h"
+#include "screen/print_service.h"
+#include "screen/printer.h"
+#include "screen/scripted_device.h"
+#include "tests/support/cups_service.h"
+#include "tests/support/grid_text.h"
+#include "tests/support/reader_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int AltP = 153;
+const std::string FormFeed = "\x0c\r\n";
+
+// Keys from the script, and the printer as the terminal has it: the one FOLIO_PRINTER names.
+class PrinterDevice : public ScriptedDevice {
+ public:
+  bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
+  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+};
+
+std::string LineBytes(int from, int to) {
+  std::string bytes;
+  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
+  return bytes;
+}
+
+class ReaderWithoutPrintService : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"FOLIO_PRINTER", "CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER"})
+      if (const char* value = getenv(name)) Saved.emplace_back(name, value);
+      else Saved.emplace_back(name, std::nullopt);
+    if (!Service.Start({{"paper", false, true, true}})) {
+      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
+      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
+    }
+    Service.UseInThisProcess();
+    ASSERT_EQ(LoadPrintService("libfolio-no-such-print-service.so.2"), nullptr);
+    TestDocument d;
+    d.Lines = NumberedLines(60);
+    d.PrintEnabled = 1;
+    path = dir.Write("reader", SingleFormFile(d));
+  }
+  void TearDown() override {
+    ClosePrinter();
+    LoadPrintService(PrintServiceLibrary);
+    for (const auto& [name, value] : Saved)
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+  }
+
+  int Run(const std::string& printer, const std::vector<ScriptStep>& keys) {
+    setenv("FOLIO_PRINTER", printer.c_str(), 1);
+    dev.Add(keys);
+    return RunReader(dev, path, 1024);
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  CupsService Service;
+  TempDir dir;
+  std::string path;
+  PrinterDevice dev;
+};
+
+TEST_F(ReaderWithoutPrintService, AQueueIsNotReadyForEitherPrintCommand) {
+  ASSERT_EQ(Run("cups:paper", {Key('p'), Key(' '), Key(AltP), Key(' '), Key('q')}), 0);
+  // Each command's message waited for its key, and the document came back after it.
+  std::vector<size_t> messages;
+  for (size_t k = 0; k < dev.Shown.size(); ++k)
+    if (RowText(19, dev.Shown[k]).substr(31, 17) == "Printer not ready") messages.push_back(k);
+  ASSERT_EQ(messages.size(), 2u);
+  for (size_t k : messages) {
+    ASSERT_LT(k + 1, dev.Shown.size());
+    EXPECT_EQ(RowText(19, dev.Shown[k + 1]).substr(0, 7), "Line 19");
+  }
+  EXPECT_EQ(Service.ReceivedDocuments(), 0u);
+  EXPECT_TRUE(Service.Jobs("paper").empty());
+}
+
+TEST_F(ReaderWithoutPrintService, AFileGetsEachPrintCommandAsOneJob) {
+  const std::string paper = dir.Path + "/paper.prn";
+  ASSERT_EQ(Run(paper, {Key('p'), Key(AltP), Key('q')}), 0);
+  EXPECT_EQ(TempDir::Read(paper),
+            LineBytes(1, 24) + FormFeed + LineBytes(1, 58) + FormFeed + LineBytes(59, 60) + FormFeed);
+  EXPECT_EQ(Service.ReceivedDocuments(), 0u);
+}
+
+}  // namespace
