@@ -32,7 +32,10 @@ volatile sig_atomic_t CursorHidden = 0;
 // follows does not do it twice.
 volatile sig_atomic_t JustResumed = 0;
 
-const int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default would end the program with the terminal still taken: the first
+// three are the user's ways out, the rest come from other programs or the system.
+const int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
+                             SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU};
 const int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
 bool Installed = false;
 struct sigaction OldActions[NSIG];
@@ -114,6 +117,14 @@ void Catch(int sig, void (*handler)(int)) {
   sigaction(sig, &action, &OldActions[sig]);
 }
 
+// A signal that the program was started with ignored (as nohup does) or already handles keeps
+// what it had.
+void CatchIfDefault(int sig, void (*handler)(int)) {
+  sigaction(sig, nullptr, &OldActions[sig]);
+  if ((OldActions[sig].sa_flags & SA_SIGINFO) != 0 || OldActions[sig].sa_handler != SIG_DFL) return;
+  Catch(sig, handler);
+}
+
 void CopySequence(char* to, const char* from) {
   const size_t length = strlen(from);
   const size_t n = length < SequenceSize - 1 ? length : SequenceSize - 1;
@@ -127,8 +138,13 @@ void InstallTerminalSignals(int terminalFd) {
   if (Installed) return;
   TerminalFd = terminalFd;
   if (tcgetattr(terminalFd, &UserMode) == 0) HaveUserMode = 1;
-  for (int sig : EndingSignals) Catch(sig, OnEndingSignal);
+  for (int sig : EndingSignals) CatchIfDefault(sig, OnEndingSignal);
   for (int sig : CrashSignals) Catch(sig, OnCrash);
+  // A write past the file size limit then fails with EFBIG, which the save reports (error
+  // 101), instead of the signal's default ending the program with the terminal taken.
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ignore, &OldActions[SIGXFSZ]);
   Catch(SIGTSTP, OnStop);
   Catch(SIGCONT, OnContinue);
   sigemptyset(&WaitSet);
@@ -167,6 +183,7 @@ void RemoveTerminalSignals() {
   if (HaveUserMode) tcsetattr(TerminalFd, TCSADRAIN, &UserMode);
   for (int sig : EndingSignals) sigaction(sig, &OldActions[sig], nullptr);
   for (int sig : CrashSignals) sigaction(sig, &OldActions[sig], nullptr);
+  sigaction(SIGXFSZ, &OldActions[SIGXFSZ], nullptr);
   sigaction(SIGTSTP, &OldActions[SIGTSTP], nullptr);
   sigaction(SIGCONT, &OldActions[SIGCONT], nullptr);
   sigprocmask(SIG_SETMASK, &MaskBefore, nullptr);

@@ -5,6 +5,8 @@
 // alternate screen left) and the exit code is the documented one.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <csignal>
 #include <string>
 #include <vector>
@@ -147,6 +149,19 @@ TEST_F(Signals, TheCrashHookIsNotInTheReaderThatFolioPacks) {
   ASSERT_TRUE(StartAt(p, Place::Viewer));
   p.Signal(SIGUSR1);
   EXPECT_EQ(p.WaitExit(), 128 + SIGUSR1);
+  ExpectTerminalGivenBack(p);
+}
+
+TEST_F(Signals, SignalsFromOtherProgramsGiveTheTerminalBackToo) {
+  for (int sig : {SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyProgram p;
+    ASSERT_TRUE(StartAt(p, Place::Viewer));
+    ExpectTerminalTaken(p);
+    p.Signal(sig);
+    EXPECT_EQ(p.WaitExit(), 128 + sig);
+    ExpectTerminalGivenBack(p);
+  }
 }
 
 TEST_F(Signals, CtrlZGivesTheTerminalBackAndGoingOnBringsTheViewerBackAsItWas) {
