@@ -4,36 +4,17 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "screen/glyphs.h"
 #include "screen/runtime.h"
+#include "screen/utf8.h"
+#include "screen/write_all.h"
 #include "store/container.h"
 #include "verify/self_verify.h"
 
 namespace {
 
-void AppendUtf8(Text& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
-void WriteAll(int out, const Text& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(out, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) SystemError(n < 0 ? errno : EIO, "writing the documents to", "standard output");
-    done += static_cast<size_t>(n);
-  }
+void WriteOut(int out, const Text& bytes) {
+  const int err = WriteAll(out, bytes);
+  if (err != 0) SystemError(err, "writing the documents to", "standard output");
 }
 
 // Unpacks the loaded packed text through the share table and writes its lines.
@@ -44,9 +25,9 @@ void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
   ReleaseBlock(Reader.PackedBuffer, PackedBufferBytes);
   Reader.PackedBuffer = nullptr;
   Text text;
-  for (int n = 1; n <= count; ++n) text += LineAsUtf8(LineText(*lines, n)) + "\n";
+  for (int n = 1; n <= count; ++n) text += Utf8FromCp437(LineText(*lines, n)) + "\n";
   ReleaseBlock(lines, sizeof(LineTable));
-  WriteAll(out, text);
+  WriteOut(out, text);
 }
 
 int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
@@ -55,7 +36,7 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
   RequireDocumentsBehindProgram();
   if (!FileMatchesItsSum(programPath)) {
     const Text warning = NamePart(programPath) + " has failed the self-verification test!!\n";
-    WriteAll(STDERR_FILENO, warning);
+    WriteOut(STDERR_FILENO, warning);
     return 0;
   }
   OpenContainer();
@@ -65,9 +46,9 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
     for (int i = 0; i < Reader.EntryCount; ++i) {
       const DocumentRecord& record = Reader.Directory[i];
       Text heading = i == 0 ? Text() : Text("\n");
-      heading += LineAsUtf8(RecordTitle(record));
+      heading += Utf8FromCp437(RecordTitle(record));
       heading += "\n\n";
-      WriteAll(out, heading);
+      WriteOut(out, heading);
       TakeDocumentSettings(record);
       LoadPackedText();
       WriteLoadedDocument(out, record.ShareTable);
@@ -78,12 +59,6 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
 }
 
 }  // namespace
-
-Text LineAsUtf8(const Text& line) {
-  Text out;
-  for (unsigned char c : line) AppendUtf8(out, Cp437ToUnicode[c]);
-  return out;
-}
 
 int WriteDocumentsAsText(const Text& programPath, uint32_t dataStart, int out) {
   ResetRuntime();

@@ -9,6 +9,3 @@
 // Tests the file, then writes its document, or every document of its catalogue under its
 // title, to the file descriptor. Returns the exit code; ErrorReport holds a failure's report.
 int WriteDocumentsAsText(const Text& programPath, uint32_t dataStart, int out);
-
-// One line of code page 437 bytes as UTF-8, each byte as the glyph the screen shows for it.
-Text LineAsUtf8(const Text& line);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/text.h"
+#include "screen/utf8.h"  // and back: AppendUtf8, Utf8FromCp437
 
 enum class Cp437Match {
   Exact,    // the code page holds the character
@@ -14,7 +15,3 @@ enum class Cp437Match {
 // Appends the character's code page 437 form to out. Control characters have no exact
 // form: the bytes below 0x20 are the PC's graphic symbols (U+263A for 0x01, and so on).
 Cp437Match AppendCp437(char32_t c, Text& out);
-
-void AppendUtf8(std::string& out, char32_t c);
-// Each byte as the character that the PC shows for it.
-std::string Utf8FromCp437(const Text& text);

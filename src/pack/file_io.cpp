@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "screen/write_all.h"
+
 namespace {
 
 std::string Reason(const std::string& path, int err) { return path + ": " + std::strerror(err); }
@@ -83,13 +85,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsi
     unlink(tempPath.c_str());
     return false;
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail("cannot write " + path + ": " + std::strerror(errno));
-    done += static_cast<size_t>(n);
-  }
+  if (const int err = WriteAll(fd, bytes); err != 0) return fail("cannot write " + path + ": " + std::strerror(err));
   // The mode is set on the file itself, so that the umask does not take away execution.
   if (fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("cannot set the mode of " + path + ": " + std::strerror(errno));
   if (fsync(fd) != 0) return fail("cannot write " + path + ": " + std::strerror(errno));

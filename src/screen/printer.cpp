@@ -17,6 +17,7 @@
 #include "screen/grid.h"
 #include "screen/print_queue.h"
 #include "screen/runtime.h"
+#include "screen/write_all.h"
 
 namespace {
 
@@ -51,20 +52,6 @@ bool OpenPrinterShowsReady(int fd) {
   int status = 0;
   if (ioctl(fd, LPGETSTATUS, &status) != 0) return true;
   return BiosStatusReady(BiosPrinterStatus(status));
-}
-
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 // The queue's name when the printer's name is a print queue's.

@@ -20,6 +20,7 @@
 #include "screen/terminal_signals.h"
 #include "screen/tick_count.h"
 #include "screen/toolkit.h"
+#include "screen/write_all.h"
 
 namespace {
 
@@ -90,14 +91,7 @@ void AppendMouseSequence(Sequence& s, bool on) {
 // Writes straight to the terminal, between two of ncurses' updates (which leave nothing
 // buffered behind them).
 void WriteTerminal(const char* bytes) {
-  size_t left = strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = write(STDOUT_FILENO, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    left -= static_cast<size_t>(n);
-  }
+  WriteAll(STDOUT_FILENO, bytes, strlen(bytes));
 }
 
 int64_t MonotonicMs() {

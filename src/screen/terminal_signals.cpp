@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screen/write_all.h"
+
 volatile sig_atomic_t TerminalResumed = 0;
 
 namespace {
@@ -41,16 +43,7 @@ bool Installed = false;
 struct sigaction OldActions[NSIG];
 sigset_t WaitSet, MaskBefore;
 
-void WriteAll(const char* bytes) {
-  size_t left = strlen(bytes);
-  while (left > 0) {
-    const ssize_t n = write(TerminalFd, bytes, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    left -= static_cast<size_t>(n);
-  }
-}
+void WriteToTerminal(const char* bytes) { WriteAll(TerminalFd, bytes, strlen(bytes)); }
 
 // The handlers change the mode at once (TCSANOW): waiting for output to drain could block a
 // handler for good on a terminal stopped by Ctrl-S. Output already queued is kept.
@@ -58,7 +51,7 @@ void EnterTerminalAgain() {
   if (HaveProgramMode) tcsetattr(TerminalFd, TCSANOW, &ProgramMode);
   if (HaveSequences) {
     const Sequences& s = Prepared[Current];
-    WriteAll(CursorHidden ? s.EnterHidden : s.EnterShown);
+    WriteToTerminal(CursorHidden ? s.EnterHidden : s.EnterShown);
   }
   TerminalResumed = 1;
 }
@@ -172,7 +165,7 @@ void NoteCursorHidden(bool hidden) { CursorHidden = hidden ? 1 : 0; }
 
 void LeaveTerminalNow() {
   if (TerminalFd < 0) return;
-  if (HaveSequences) WriteAll(Prepared[Current].Leave);
+  if (HaveSequences) WriteToTerminal(Prepared[Current].Leave);
   if (HaveUserMode) tcsetattr(TerminalFd, TCSANOW, &UserMode);
 }
 

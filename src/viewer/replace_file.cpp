@@ -11,22 +11,9 @@
 #include <vector>
 
 #include "screen/runtime.h"
+#include "screen/write_all.h"
 
 namespace {
-
-int WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return EIO;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 // Create or truncate, write, close: for what cannot be replaced by a rename, and where no
 // temporary file can be made beside the name.

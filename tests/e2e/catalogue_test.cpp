@@ -1,13 +1,12 @@
 // The catalogue menu of a real reader file in a pseudo-terminal: the menu of titles, a chosen
 // document in its own colours, the way back to the menu, and the way out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/reader_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,20 +18,8 @@ constexpr int RightFrame = 63;
 
 // Runs the packer on a manifest; the reader file's path, or "" (with a failure).
 std::string PackCatalogue(const TempDir& dir, const std::string& manifest) {
-  const std::string manifestPath = dir.Write("catalogue.toml", manifest, 0644);
-  const std::string output = dir.Path + "/reader";
-  const pid_t child = fork();
-  if (child == 0) {
-    execl(FOLIO_PACKER_PROGRAM, FOLIO_PACKER_PROGRAM, "build", "-o", output.c_str(), manifestPath.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    ADD_FAILURE() << "folio build failed on\n" << manifest;
-    return "";
-  }
-  return output;
+  SCOPED_TRACE("the manifest:\n" + manifest);
+  return PackWithFolio(dir, {dir.Write("catalogue.toml", manifest, 0644)});
 }
 
 // A catalogue of n documents "Document 1" ... whose lines read "Document <i>, line <k>"; the

@@ -2,42 +2,26 @@
 // queues named by FOLIO_PRINTER=cups:NAME or chosen as the default destination, each print
 // command one job whose bytes are checked, and a stopped queue that is not ready.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/reader_file.h"
 #include "tests/support/cups_service.h"
+#include "tests/support/printed_lines.h"
+#include "tests/support/saved_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The lines from..to as the reader prints them, each ended by CR LF.
-std::string LineBytes(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
-  return bytes;
-}
-
-const std::string FormFeed = "\x0c\r\n";
-
 class CupsPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* home = getenv("HOME")) SavedHome = home;
-    if (!Service.Start({{"paper", false, true, true}, {"halted", true, true, false}})) {
-      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
-      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
-    }
+    if (!Service.Start({{"paper", false, true, true}, {"halted", true, true, false}}))
+      return MissingPrintService(Service);
     // The reader takes HOME from this process: no lpoptions of the user's names a default.
     Service.UseInThisProcess();
   }
-  void TearDown() override {
-    if (SavedHome) setenv("HOME", SavedHome->c_str(), 1);
-  }
-
   // Starts a reader of 60 numbered lines with the printer setting (none: no FOLIO_PRINTER).
   bool StartReader(const std::string& printer) {
     const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 60)});
@@ -52,7 +36,7 @@ class CupsPrinting : public ::testing::Test {
     EXPECT_EQ(Reader.WaitExit(), 0);
   }
 
-  std::optional<std::string> SavedHome;
+  SavedEnvironment SavedHome{"HOME"};
   CupsService Service;
   TempDir Dir;
   PtyProgram Reader;

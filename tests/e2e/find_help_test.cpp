@@ -3,12 +3,11 @@
 // cell by cell in PC colours.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/reader_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -17,20 +16,14 @@ namespace {
 constexpr int TextFg = 7, TextBg = 1, StatusFg = 0, StatusBg = 3;
 constexpr int MatchFg = 14, MatchBg = 4;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 class FindHelpReader : public ::testing::Test {
  protected:
   // 100 lines "Line n", line 40 holding a capitalised word.
   void SetUp() override {
-    const std::string text = dir.Path + "/doc.txt";
-    {
-      std::ofstream out(text);
-      for (int i = 1; i <= 100; ++i) out << (i == 40 ? std::string("The Quick brown fox") : "Line " + std::to_string(i)) << "\n";
-    }
-    reader = dir.Path + "/reader";
-    const std::string command = Quoted(FOLIO_PACKER_PROGRAM) + " build -o " + Quoted(reader) + " " + Quoted(text);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::string lines;
+    for (int i = 1; i <= 100; ++i) lines += (i == 40 ? std::string("The Quick brown fox") : "Line " + std::to_string(i)) + "\n";
+    reader = PackWithFolio(dir, {dir.Write("doc.txt", lines, 0644)});
+    ASSERT_FALSE(reader.empty());
     ASSERT_TRUE(p.Start(reader));
     ASSERT_TRUE(p.WaitForRowText(25, "1/100"));
   }

@@ -22,25 +22,11 @@
 #include "tests/e2e/reader_file.h"
 #include "tests/support/cp437_reference.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
 constexpr int TextFg = 7, TextBg = 1;  // TestDocument's colours
-
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return s;
-}
 
 // --- What the reader may write to the terminal.
 

@@ -4,26 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/reader_file.h"
+#include "tests/support/printed_lines.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-// The lines from..to as the reader sends them, each ended by CR LF.
-std::string LineBytes(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
-  return bytes;
-}
-
-const std::string FormFeed = "\x0c\r\n";
 
 class PrintSaveReader : public ::testing::Test {
  protected:
@@ -37,16 +27,10 @@ class PrintSaveReader : public ::testing::Test {
 
   // Packs the lines into a reader file (with extra build options) and starts it with the
   // printer set to the paper file.
-  void StartReader(const std::string& text, const std::string& options = "", const std::string& printer = "") {
-    const std::string source = dir.Path + "/doc.txt";
-    {
-      std::ofstream out(source, std::ios::binary);
-      out << text;
-    }
-    const std::string reader = dir.Path + "/reader";
-    const std::string command =
-        Quoted(FOLIO_PACKER_PROGRAM) + " build " + options + " -o " + Quoted(reader) + " " + Quoted(source);
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  void StartReader(const std::string& text, std::vector<std::string> options = {}, const std::string& printer = "") {
+    options.push_back(dir.Write("doc.txt", text, 0644));
+    const std::string reader = PackWithFolio(dir, options);
+    ASSERT_FALSE(reader.empty());
     PtyOptions o;
     o.Env.push_back("FOLIO_PRINTER=" + (printer.empty() ? paper : printer));
     ASSERT_TRUE(p.Start(reader, o));
@@ -91,7 +75,7 @@ TEST_F(PrintSaveReader, AltPPrintsTheWholeDocumentWithItsFormFeedsAndPAddsTheScr
 }
 
 TEST_F(PrintSaveReader, APrinterThatCannotBeOpenedIsNotReady) {
-  StartReader(NumberedText(30), "", dir.Path + "/missing/paper");
+  StartReader(NumberedText(30), {}, dir.Path + "/missing/paper");
   p.SendAlt('p');
   ASSERT_TRUE(p.WaitForRowText(19, "Printer not ready"));
   p.Send(" ");
@@ -129,7 +113,7 @@ TEST_F(PrintSaveReader, AltDOverAnEarlierFileReplacesItWhole) {
 }
 
 TEST_F(PrintSaveReader, WithPrintingForbiddenTheOutputKeysDoNothing) {
-  StartReader(NumberedText(30), "--no-print");
+  StartReader(NumberedText(30), {"--no-print"});
   p.SendAlt('p');
   p.Send("p");
   p.SendAlt('d');

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/utf8.h"
+
 namespace {
 
 int64_t NowMs() {
@@ -41,24 +43,6 @@ std::string ModeText(const termios& t) {
     mode += text;
   }
   return mode;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
@@ -385,7 +369,7 @@ ScreenCell PtyProgram::Cell(int col, int row) const {
 
 std::string PtyProgram::RowText(int row) const {
   std::string text;
-  for (int c = 1; c <= ColCount; ++c) AppendUtf8(text, Cell(c, row).Char);
+  for (int c = 1; c <= ColCount; ++c) text += Utf8(Cell(c, row).Char);
   return text;
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/support/cp437_reference.h"
+#include "tests/support/utf8.h"
 
 namespace {
 
@@ -44,21 +45,6 @@ PtyOptions On(const char* term, const char* locale = "C.UTF-8") {
   o.Term = term;
   o.Locale = locale;
   return o;
-}
-
-std::string Utf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    s.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    s.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    s.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    s.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return s;
 }
 
 // The character shown in a cell, as UTF-8.

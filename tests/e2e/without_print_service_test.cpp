@@ -10,18 +10,17 @@
 #include <unistd.h>
 
 #include <climits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/reader_file.h"
 #include "tests/support/cups_service.h"
+#include "tests/support/printed_lines.h"
+#include "tests/support/saved_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-const std::string FormFeed = "\x0c\r\n";
 
 // The file the dynamic loader finds for the library's name, or "".
 std::string LibraryFile(const char* name) {
@@ -55,30 +54,16 @@ bool NamespacesAllowed(const std::string& library) {
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-std::string LineBytes(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
-  return bytes;
-}
-
 class ReaderWithoutPrintService : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* home = getenv("HOME")) SavedHome = home;
     Library = LibraryFile("libcups.so.2");
     if (Library.empty()) GTEST_SKIP() << "libcups.so.2 is not installed here, so there is nothing to take away";
     if (access("/usr/bin/unshare", X_OK) != 0 || !NamespacesAllowed(Library))
       GTEST_SKIP() << "this machine does not let a test hide a library in a mount namespace (unshare -rm)";
-    if (!Service.Start({{"paper", false, true, true}})) {
-      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
-      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
-    }
+    if (!Service.Start({{"paper", false, true, true}})) return MissingPrintService(Service);
     Service.UseInThisProcess();
   }
-  void TearDown() override {
-    if (SavedHome) setenv("HOME", SavedHome->c_str(), 1);
-  }
-
   // Starts a reader of 60 numbered lines without the library, with this printer setting.
   bool StartReader(const std::string& printer) {
     const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 60)});
@@ -90,7 +75,7 @@ class ReaderWithoutPrintService : public ::testing::Test {
     return Reader.Start("/usr/bin/unshare", options) && Reader.WaitForText("Top= 1/60");
   }
 
-  std::optional<std::string> SavedHome;
+  SavedEnvironment SavedHome{"HOME"};
   std::string Library;
   CupsService Service;
   TempDir Dir;

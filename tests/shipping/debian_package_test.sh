@@ -6,10 +6,8 @@
 # Usage: debian_package_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
-work=$(mktemp -d /tmp/folio-deb-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work deb
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
@@ -47,5 +45,4 @@ printf 'First line\nSecond line\n' > "$work/elsewhere/doc.txt"
 ) || fail "the packaged folio did not build a working reader (step $?)"
 MANPATH="$work/root/usr/share/man" man -w folio-reader >/dev/null 2>&1 || fail "man does not find the packaged folio-reader(1)"
 
-[ "$failures" -eq 0 ] && echo "debian package: all checks passed ($(basename "$deb"))"
-exit $((failures > 0))
+finish "debian package: all checks passed ($(basename "$deb"))"

@@ -5,10 +5,8 @@
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
-work=$(mktemp -d /tmp/folio-install-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+make_work install
 
 # A document of two lines, and the text a reader writes of it into a pipe.
 mkdir "$work/elsewhere"
@@ -50,5 +48,4 @@ check_tree "$work/prefix/bin" "$work/prefix/share/man" "--prefix"
 DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/folio >"$work/stage.log" 2>&1 || { cat "$work/stage.log"; fail "cmake --install with DESTDIR failed"; }
 check_tree "$work/stage/opt/folio/bin" "$work/stage/opt/folio/share/man" "DESTDIR"
 
-[ "$failures" -eq 0 ] && echo "install: all checks passed"
-exit $((failures > 0))
+finish "install: all checks passed"

@@ -4,8 +4,7 @@
 # Usage: manuals_test.sh MANDIR FOLIO
 set -uo pipefail
 mandir=$1 folio=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 for page in "$mandir/folio.1" "$mandir/folio-reader.1"; do
   [ -f "$page" ] || { fail "$page is missing"; continue; }
@@ -44,5 +43,4 @@ for must in FOLIO_PRINTER cups:NAME "Printer not ready" "EXIT STATUS" "KEYS IN T
   grep -qF -- "$must" <<<"$reader" || fail "folio-reader.1 does not mention $must"
 done
 
-[ "$failures" -eq 0 ] && echo "manuals: all checks passed"
-exit $((failures > 0))
+finish "manuals: all checks passed"

@@ -6,8 +6,7 @@
 # Usage: reader_libraries_test.sh READER FOLIO
 set -uo pipefail
 reader=$1 folio=$2
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # The libraries a program names, one a line.
 needed() { readelf -d -W "$1" | sed -n 's/.*(NEEDED).*Shared library: \[\(.*\)\]/\1/p'; }
@@ -29,5 +28,4 @@ while read -r library; do
   [ -z "$library" ] || grep -qE "$allowed" <<<"$library" || fail "the reader needs $library"
 done < <(needed "$reader")
 
-[ "$failures" -eq 0 ] && echo "reader libraries: all checks passed ($(needed "$reader" | tr '\n' ' '))"
-exit $((failures > 0))
+finish "reader libraries: all checks passed ($(needed "$reader" | tr '\n' ' '))"

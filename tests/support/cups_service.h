@@ -7,6 +7,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -265,3 +266,10 @@ class CupsService {
   pid_t Pid = -1;
   int Port = 0;
 };
+
+// Ends the test for a service that could not be started: a skip with the reason, a failure
+// under CI. From SetUp, return right after it.
+inline void MissingPrintService(const CupsService& service) {
+  if (PrintServiceRequired()) FAIL() << "no print service under CI: " << service.Failure;
+  GTEST_SKIP() << "no print service for this test: " << service.Failure;
+}

@@ -5,7 +5,6 @@
 // the sum made to fit again, which the container reading has to survive on its own. Every case
 // ends with its documented message and exit code, gives back every block and file, and (under
 // AddressSanitizer) reads nothing outside a buffer.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/reader_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -110,15 +110,6 @@ size_t TextOffsetField(const std::string& file, int i) { return RecordAt(file, i
 size_t PackedSizeField(const std::string& file, int i) { return RecordAt(file, i) + 60; }
 uint32_t TextAt(const std::string& file, int i) {
   return GetU32(reinterpret_cast<const uint8_t*>(file.data()) + TextOffsetField(file, i));
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 std::vector<Damage> DamagedFiles() {

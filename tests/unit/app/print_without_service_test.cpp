@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <optional>
 #include <string>
 
 #include "app/reader_main.h"
@@ -13,13 +12,14 @@
 #include "screen/scripted_device.h"
 #include "tests/support/cups_service.h"
 #include "tests/support/grid_text.h"
+#include "tests/support/printed_lines.h"
 #include "tests/support/reader_file.h"
+#include "tests/support/saved_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int AltP = 153;
-const std::string FormFeed = "\x0c\r\n";
 
 // Keys from the script, and the printer as the terminal has it: the one FOLIO_PRINTER names.
 class PrinterDevice : public ScriptedDevice {
@@ -28,22 +28,10 @@ class PrinterDevice : public ScriptedDevice {
   int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 };
 
-std::string LineBytes(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += "Line " + std::to_string(i) + "\r\n";
-  return bytes;
-}
-
 class ReaderWithoutPrintService : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"FOLIO_PRINTER", "CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER"})
-      if (const char* value = getenv(name)) Saved.emplace_back(name, value);
-      else Saved.emplace_back(name, std::nullopt);
-    if (!Service.Start({{"paper", false, true, true}})) {
-      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
-      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
-    }
+    if (!Service.Start({{"paper", false, true, true}})) return MissingPrintService(Service);
     Service.UseInThisProcess();
     ASSERT_EQ(LoadPrintService("libfolio-no-such-print-service.so.2"), nullptr);
     TestDocument d;
@@ -54,9 +42,6 @@ class ReaderWithoutPrintService : public ::testing::Test {
   void TearDown() override {
     ClosePrinter();
     LoadPrintService(PrintServiceLibrary);
-    for (const auto& [name, value] : Saved)
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
   }
 
   int Run(const std::string& printer, const std::vector<ScriptStep>& keys) {
@@ -65,7 +50,7 @@ class ReaderWithoutPrintService : public ::testing::Test {
     return RunReader(dev, path, 1024);
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  SavedEnvironment Saved{PrinterSettings};
   CupsService Service;
   TempDir dir;
   std::string path;

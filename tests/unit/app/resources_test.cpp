@@ -2,7 +2,6 @@
 // left in turn keeps the blocks taken, the memory the process has allocated and its open file
 // descriptors flat. (LeakSanitizer, which the sanitizer build runs at exit, adds that nothing
 // is left behind once the run is over.)
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -29,6 +28,7 @@ size_t __sanitizer_get_allocated_size(const volatile void* p);
 #include "screen/runtime.h"
 #include "screen/scripted_device.h"
 #include "store/container.h"
+#include "tests/support/open_descriptors.h"
 #include "tests/support/reader_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,15 +58,6 @@ void StartCountingAllocations() {
   static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
   ASSERT_TRUE(installed);
 #endif
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-  }
-  return n;
 }
 
 // What one screen shown to the user stood on.

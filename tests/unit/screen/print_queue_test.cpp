@@ -5,7 +5,6 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 
 #include "screen/print_queue.h"
@@ -13,29 +12,14 @@
 #include "screen/runtime.h"
 #include "screen/scripted_device.h"
 #include "tests/support/cups_service.h"
+#include "tests/support/saved_environment.h"
 
 namespace {
 
-// The settings a test changes, put back afterwards.
-class SavedEnvironment {
- public:
-  SavedEnvironment() {
-    for (const char* name : Names)
-      if (const char* value = getenv(name)) Saved.emplace_back(name, value);
-      else Saved.emplace_back(name, std::nullopt);
-  }
-  ~SavedEnvironment() {
-    for (const auto& [name, value] : Saved)
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    // libcups keeps the server it found; the next client must read the settings again.
-    cupsSetServer(nullptr);
-  }
-
- private:
-  static constexpr const char* Names[] = {"FOLIO_PRINTER", "CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST",
-                                          "PRINTER"};
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+// libcups keeps the server it found; once the settings are put back, the next client must
+// read them again. Declared before the SavedEnvironment, so that it goes after it.
+struct ReadServerAgain {
+  ~ReadServerAgain() { cupsSetServer(nullptr); }
 };
 
 // Every byte value, then a print job's closing form feed line.
@@ -52,16 +36,14 @@ class PrintQueue : public ::testing::Test {
   void TearDown() override { ClosePrinter(); }
 
   void StartService(const std::vector<CupsQueue>& queues) {
-    if (!service.Start(queues)) {
-      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << service.Failure;
-      GTEST_SKIP() << "no print service for this test: " << service.Failure;
-    }
+    if (!service.Start(queues)) return MissingPrintService(service);
     service.UseInThisProcess();
     unsetenv("FOLIO_PRINTER");
     cupsSetServer(nullptr);
   }
 
-  SavedEnvironment saved;
+  ReadServerAgain readAgain;
+  SavedEnvironment saved{PrinterSettings};
   CupsService service;
 };
 
@@ -159,7 +141,8 @@ TEST_F(PrintQueueWithoutDefault, WithoutADefaultDestinationTheParallelPortIsTheP
 }
 
 TEST(PrintQueueAbsent, WithNoPrintServiceTheParallelPortIsThePrinterAndNoQueueIsReady) {
-  SavedEnvironment saved;
+  ReadServerAgain readAgain;
+  SavedEnvironment saved{PrinterSettings};
   unsetenv("FOLIO_PRINTER");
   unsetenv("LPDEST");
   unsetenv("PRINTER");

@@ -6,13 +6,13 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 
 #include "screen/print_queue.h"
 #include "screen/print_service.h"
 #include "screen/printer.h"
 #include "tests/support/cups_service.h"
+#include "tests/support/saved_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,13 +53,7 @@ TEST(PrintServiceLibrary, OnlyALibraryWithEveryCallServesAndTheReasonNamesWhatIs
 class WithoutPrintServiceLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"FOLIO_PRINTER", "CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER"})
-      if (const char* value = getenv(name)) Saved.emplace_back(name, value);
-      else Saved.emplace_back(name, std::nullopt);
-    if (!Service.Start({{"paper", false, true, true}})) {
-      if (PrintServiceRequired()) FAIL() << "no print service under CI: " << Service.Failure;
-      GTEST_SKIP() << "no print service for this test: " << Service.Failure;
-    }
+    if (!Service.Start({{"paper", false, true, true}})) return MissingPrintService(Service);
     Service.UseInThisProcess();
     unsetenv("FOLIO_PRINTER");
     cupsSetServer(nullptr);
@@ -68,13 +62,10 @@ class WithoutPrintServiceLibrary : public ::testing::Test {
   void TearDown() override {
     ClosePrinter();
     LoadPrintService(PrintServiceLibrary);
-    for (const auto& [name, value] : Saved)
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
     cupsSetServer(nullptr);
   }
 
-  std::vector<std::pair<std::string, std::optional<std::string>>> Saved;
+  SavedEnvironment Saved{PrinterSettings};
   CupsService Service;
   TempDir Dir;
 };

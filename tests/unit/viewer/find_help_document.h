@@ -84,6 +84,19 @@ class FindHelpViewer : public ::testing::Test {
   }
   const ScreenGrid& Shown(size_t k) const { return dev.Shown.at(k); }
 
+  // A prompt just opened on screen k: its label over the first width columns of the status
+  // row (the rest of the status line as it was on the first screen), all in the status
+  // colours, and the hidden cursor at column 8 of row 25.
+  void ExpectPromptOpen(size_t k, const std::string& label, int width) const {
+    const Text status = RowText(25, Shown(0));
+    const ScreenGrid& open = Shown(k);
+    EXPECT_EQ(RowText(25, open), PadRight(label, width, ' ') + status.substr(static_cast<size_t>(width)));
+    EXPECT_EQ(RowAttr(25, 1, 80, open), StatusColours);
+    EXPECT_EQ(open.Cursor.Col, 8);
+    EXPECT_EQ(open.Cursor.Row, 25);
+    EXPECT_FALSE(open.Cursor.Visible) << "the cursor stays hidden in the viewer's prompts";
+  }
+
   ScriptedDevice dev;
   std::unique_ptr<LineTable> table;
   size_t added = 0;

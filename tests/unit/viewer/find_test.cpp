@@ -108,13 +108,7 @@ TEST_F(FindOnGrid, ThePromptOpensOnTheStatusRowAndEchoesFromColumn8InTheStatusCo
   Then(Key('q'));
   View();
 
-  const Text status = RowText(25, Shown(0));
-  const ScreenGrid& open = Shown(promptOpen);
-  EXPECT_EQ(RowText(25, open), PadRight("Find : ", 40, ' ') + status.substr(40));
-  EXPECT_EQ(RowAttr(25, 1, 80, open), StatusColours);
-  EXPECT_EQ(open.Cursor.Col, 8);
-  EXPECT_EQ(open.Cursor.Row, 25);
-  EXPECT_FALSE(open.Cursor.Visible) << "the cursor stays hidden in the viewer's prompts";
+  ExpectPromptOpen(promptOpen, "Find : ", 40);
 
   const ScreenGrid& typed = Shown(typedTwo);
   EXPECT_EQ(RowText(25, typed).substr(0, 11), "Find : ab  ");

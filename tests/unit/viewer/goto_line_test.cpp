@@ -144,13 +144,7 @@ TEST_F(GotoLine, ThePromptOpensOnTheStatusRowAndTheRedrawWipesALongEcho) {
   Then(Key('q'));
   View();
 
-  const Text status = RowText(25, Shown(0));
-  const ScreenGrid& open = Shown(promptOpen);
-  EXPECT_EQ(RowText(25, open), PadRight("Line # ", 12, ' ') + status.substr(12));
-  EXPECT_EQ(RowAttr(25, 1, 80, open), StatusColours);
-  EXPECT_EQ(open.Cursor.Col, 8);
-  EXPECT_EQ(open.Cursor.Row, 25);
-  EXPECT_FALSE(open.Cursor.Visible);
+  ExpectPromptOpen(promptOpen, "Line # ", 12);
   EXPECT_EQ(RowText(25, Shown(typedOne)).substr(0, 9), "Line # 4 ");
 
   // "400000000000000000000" is beyond the 32-bit range: no movement, and the status line is
