@@ -190,7 +190,9 @@ std::string RowText(const PtySession& s, int row) {
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-uint64_t ScreenDigest(const PtySession& s) {
+namespace {
+
+uint64_t DigestOf(VTermScreen* screen) {
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](uint64_t v) {
     h ^= v;
@@ -199,13 +201,36 @@ uint64_t ScreenDigest(const PtySession& s) {
   for (int r = 0; r < SessionRows; ++r)
     for (int c = 0; c < SessionCols; ++c) {
       VTermScreenCell cell = {};
-      vterm_screen_get_cell(s.Vs, VTermPos{r, c}, &cell);
+      vterm_screen_get_cell(screen, VTermPos{r, c}, &cell);
       mix(cell.chars[0]);
       mix(uint64_t(cell.fg.type) << 32 | uint64_t(cell.fg.rgb.red) << 16 | cell.fg.rgb.green << 8 | cell.fg.rgb.blue);
       mix(uint64_t(cell.bg.type) << 32 | uint64_t(cell.bg.rgb.red) << 16 | cell.bg.rgb.green << 8 | cell.bg.rgb.blue);
       mix(uint64_t(cell.attrs.bold) << 1 | cell.attrs.reverse);
     }
   return h;
+}
+
+}  // namespace
+
+uint64_t ScreenDigest(const PtySession& s) { return DigestOf(s.Vs); }
+
+std::vector<uint64_t> ReplayDigests(const std::string& raw, const std::vector<size_t>& ends) {
+  VTerm* vt = vterm_new(SessionRows, SessionCols);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  std::vector<uint64_t> digests;
+  size_t fed = 0;
+  for (size_t end : ends) {
+    if (end > raw.size()) end = raw.size();
+    if (end > fed) vterm_input_write(vt, raw.data() + fed, end - fed);
+    fed = end > fed ? end : fed;
+    vterm_screen_flush_damage(screen);
+    digests.push_back(DigestOf(screen));
+  }
+  vterm_free(vt);
+  return digests;
 }
 
 std::string ScreenDump(const PtySession& s) {

@@ -49,6 +49,10 @@ std::string CursorKey(const PtySession& s, char final);
 std::string RowText(const PtySession& s, int row);
 // A digest of every cell's character and colours.
 uint64_t ScreenDigest(const PtySession& s);
+// The digests of the screens that the first ends[i] bytes of the output give, replayed on a
+// terminal of its own: the arrival times of the output can then be taken without the cost of
+// looking at the screen after every piece.
+std::vector<uint64_t> ReplayDigests(const std::string& raw, const std::vector<size_t>& ends);
 std::string ScreenDump(const PtySession& s);
 
 // VmHWM of the running program, in KiB; -1 when it cannot be read.

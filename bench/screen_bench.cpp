@@ -4,12 +4,14 @@
 // and the peak resident memory. Also the reader stub's size and the start-up of a catalogue
 // of 250 documents against that of one document. Prints the figures as Markdown tables.
 //
-//   folio-screen-bench --stub READER --text FILE --reader R [--long-text FILE --long-reader R]
-//                      [--catalogue R] [--runs N] [--less PATH] [--term TERM]
+//   folio-screen-bench --text FILE --reader R [--stub READER] [--long-text FILE --long-reader R]
+//                      [--catalogue R] [--floor PROGRAM] [--runs N] [--memory-runs N]
+//                      [--less PATH] [--term TERM]
 //
-// READER is the bare folio-reader binary; R a reader file packed from FILE (a long text packs
-// into a catalogue of parts, opened at its first part). Exits non-zero when a program did not
-// show what it should.
+// R is a reader file packed from FILE (a long text packs into a catalogue of parts, opened at
+// its first part), READER the bare folio-reader binary, --catalogue a reader of 250
+// documents, --floor the ncurses-floor program (run on FILE, its figures beside folio's). Start-up times are medians of --runs starts, taken in turns; the peak memory the
+// median of --memory-runs runs. Exits non-zero when a program did not show what it should.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,18 +35,19 @@ constexpr int DownKeys = 20;
 constexpr int PgDnKeys = 5;
 
 struct Options {
-  std::string Stub, Text, Reader, LongText, LongReader, Catalogue;
+  std::string Stub, Text, Reader, LongText, LongReader, Catalogue, Floor;
   std::string Less = "/usr/bin/less";
   std::string Term = "xterm-256color";
-  int Runs = 11;
+  int Runs = 21;
+  int MemoryRuns = 7;
 };
 
 struct Figures {
-  double StartMs = 0;      // median over the runs
-  size_t FirstScreenBytes = 0;
+  double StartMs = 0;  // median over the runs
+  double FirstScreenBytes = 0;
   double BytesPerDown = 0;
   double BytesPerPgDn = 0;
-  long PeakKiB = 0;
+  double PeakKiB = 0;
 };
 
 // How one program is run on one text and driven to a line in the middle of it.
@@ -100,24 +103,31 @@ void Check(bool ok, const Subject& who, const std::string& what, const PtySessio
   Failed = true;
 }
 
-struct Frame {
+// When each piece of output arrived, and how much output there was by then.
+struct Arrival {
   int64_t AtNs;
-  uint64_t Digest;
+  size_t Bytes;
 };
 
 // Starts the program and reads until it waits for a key. The start-up time is the first
-// moment the emulated screen showed what it shows then.
+// moment the emulated screen showed what it shows then; the screens are worked out
+// afterwards, so that reading keeps pace with the program.
 double StartAndSettle(PtySession& s, const Subject& who, const Options& o) {
-  std::vector<Frame> frames;
-  s.OnOutput = [&](PtySession& p) { frames.push_back(Frame{p.LastOutputNs, ScreenDigest(p)}); };
+  std::vector<Arrival> arrivals;
+  arrivals.reserve(256);
+  s.OnOutput = [&](PtySession& p) { arrivals.push_back(Arrival{p.LastOutputNs, p.Raw.size()}); };
   if (!StartSession(s, who.Argv, Environment(o))) Die("cannot start " + who.Argv[0]);
   const bool quiet = WaitQuiet(s, QuietAfterStartMs, LimitMs);
   s.OnOutput = nullptr;
-  Check(quiet && !frames.empty(), who, "no first screen", s);
-  if (frames.empty()) return 0;
-  const uint64_t last = frames.back().Digest;
-  for (const Frame& f : frames)
-    if (f.Digest == last) return static_cast<double>(f.AtNs - s.StartNs) / 1e6;
+  Check(quiet && !arrivals.empty(), who, "no first screen", s);
+  if (arrivals.empty()) return 0;
+  std::vector<size_t> ends;
+  for (const Arrival& a : arrivals) ends.push_back(a.Bytes);
+  const std::vector<uint64_t> digests = ReplayDigests(s.Raw, ends);
+  const uint64_t shown = ScreenDigest(s);
+  for (size_t i = 0; i < digests.size(); ++i)
+    if (digests[i] == shown) return static_cast<double>(arrivals[i].AtNs - s.StartNs) / 1e6;
+  Check(false, who, "the replayed output never gives the screen shown", s);
   return 0;
 }
 
@@ -165,11 +175,12 @@ double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::str
   return static_cast<double>(s.Raw.size() - before) / count;
 }
 
-Figures Measure(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
+// One run: the first screen, the jump to the middle, the Downs and PgDns, the memory.
+Figures MeasureOnce(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
   Figures f;
   PtySession s;
   StartAndSettle(s, who, o);
-  f.FirstScreenBytes = s.Raw.size();
+  f.FirstScreenBytes = static_cast<double>(s.Raw.size());
   if (!who.Catalogue) Check(ShowsLinesFrom(s, lines, 1), who, "the first screen is not the text's first page", s);
   if (who.Catalogue) {
     SendBytes(s, "\r");
@@ -182,7 +193,7 @@ Figures Measure(const Subject& who, const std::vector<std::string>& lines, const
         "no page from line " + std::to_string(top) + " after the jump", s);
   f.BytesPerDown = BytesPerKey(s, who, lines, top, CursorKey(s, 'B'), 1, DownKeys, "Down");
   f.BytesPerPgDn = BytesPerKey(s, who, lines, top, "\033[6~", PageRows, PgDnKeys, "PgDn");
-  f.PeakKiB = PeakResidentKiB(s);
+  f.PeakKiB = static_cast<double>(PeakResidentKiB(s));
   SendBytes(s, who.Quit);
   if (who.Catalogue) {
     // Back to the menu, then out of it.
@@ -191,6 +202,16 @@ Figures Measure(const Subject& who, const std::vector<std::string>& lines, const
   }
   const int status = EndSession(s, LimitMs);
   Check(status == 0, who, "ended with status " + std::to_string(status), s);
+  return f;
+}
+
+// The byte counts come out the same in every run; the peak memory differs by a page or a few
+// (which pages of the shared libraries the kernel maps ahead), so it is the median of the runs.
+Figures Measure(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
+  Figures f = MeasureOnce(who, lines, o);
+  std::vector<double> peaks = {f.PeakKiB};
+  for (int i = 1; i < o.MemoryRuns; ++i) peaks.push_back(MeasureOnce(who, lines, o).PeakKiB);
+  f.PeakKiB = Median(peaks);
   return f;
 }
 
@@ -208,23 +229,32 @@ std::string Fixed(double v, int digits) {
   return text;
 }
 
-void Row(const std::string& figure, double folio, double less, int digits, const std::string& target) {
+// One row of a table: folio, less, their ratio and its target; then, when there is one, the
+// bare ncursesw program and its ratio to less.
+void Row(const std::string& figure, double folio, double less, const double* floor, int digits,
+         const std::string& target) {
   const double ratio = less > 0 ? folio / less : 0;
-  std::string verdict;
-  if (!target.empty()) verdict = ratio <= std::atof(target.c_str() + 2) + 1e-9 ? " met" : " **not met**";
-  std::printf("| %s | %s | %s | %.2f | %s%s |\n", figure.c_str(), Fixed(folio, digits).c_str(), Fixed(less, digits).c_str(),
-              ratio, target.c_str(), verdict.c_str());
+  const std::string verdict = ratio <= std::atof(target.c_str() + 2) + 1e-9 ? " met" : " **not met**";
+  std::printf("| %s | %s | %s | %.3f | %s%s |", figure.c_str(), Fixed(folio, digits).c_str(),
+              Fixed(less, digits).c_str(), ratio, target.c_str(), verdict.c_str());
+  if (floor != nullptr) std::printf(" %s | %.3f |", Fixed(*floor, digits).c_str(), less > 0 ? *floor / less : 0);
+  std::printf("\n");
 }
 
-void Table(const std::string& title, const Figures& folio, const Figures& less, int runs) {
+void Table(const std::string& title, const Figures& folio, const Figures& less, const Figures* floor,
+           const Options& o) {
   std::printf("\n### %s\n\n", title.c_str());
-  std::printf("| figure | folio | less | folio / less | target |\n|---|---:|---:|---:|---|\n");
-  Row("start-up to the first full screen, ms (median of " + std::to_string(runs) + ")", folio.StartMs, less.StartMs, 2,
+  std::printf("| figure | folio | less | folio / less | target |%s\n|---|---:|---:|---:|---|%s\n",
+              floor != nullptr ? " bare ncursesw | bare / less |" : "", floor != nullptr ? "---:|---:|" : "");
+  auto pick = [&](double Figures::*field) -> const double* { return floor != nullptr ? &(floor->*field) : nullptr; };
+  Row("start-up to the first full screen, ms (median of " + std::to_string(o.Runs) + ")", folio.StartMs, less.StartMs,
+      pick(&Figures::StartMs), 2, "<=1.0");
+  Row("bytes for the first screen", folio.FirstScreenBytes, less.FirstScreenBytes, pick(&Figures::FirstScreenBytes), 0,
       "<=1.0");
-  Row("bytes for the first screen", double(folio.FirstScreenBytes), double(less.FirstScreenBytes), 0, "<=1.0");
-  Row("bytes per Down (mean of 20)", folio.BytesPerDown, less.BytesPerDown, 1, "<=0.8");
-  Row("bytes per PgDn (mean of 5)", folio.BytesPerPgDn, less.BytesPerPgDn, 1, "<=1.0");
-  Row("peak resident memory, KiB (VmHWM)", double(folio.PeakKiB), double(less.PeakKiB), 0, "<=1.15");
+  Row("bytes per Down (mean of 20)", folio.BytesPerDown, less.BytesPerDown, pick(&Figures::BytesPerDown), 1, "<=0.8");
+  Row("bytes per PgDn (mean of 5)", folio.BytesPerPgDn, less.BytesPerPgDn, pick(&Figures::BytesPerPgDn), 1, "<=1.0");
+  Row("peak resident memory before quitting, KiB (VmHWM, median of " + std::to_string(o.MemoryRuns) + ")",
+      folio.PeakKiB, less.PeakKiB, pick(&Figures::PeakKiB), 0, "<=1.15");
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -239,9 +269,11 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--long-text") o.LongText = v;
     else if (a == "--long-reader") o.LongReader = v;
     else if (a == "--catalogue") o.Catalogue = v;
+    else if (a == "--floor") o.Floor = v;
     else if (a == "--less") o.Less = v;
     else if (a == "--term") o.Term = v;
     else if (a == "--runs") o.Runs = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--memory-runs") o.MemoryRuns = std::max(1, std::atoi(v.c_str()));
     else Die("unknown option " + a);
   }
   if (o.Text.empty() || o.Reader.empty()) Die("--text and --reader are required");
@@ -261,12 +293,15 @@ int main(int argc, char** argv) {
   // The middle of a single document, on a page boundary of neither program.
   const int middle = static_cast<int>(text.size()) / 2 - 37;
   const Subject folioSubject = FolioOn(o.Reader, false, middle), lessSubject = LessOn(o.Text, middle, o);
-  Figures folio = Measure(folioSubject, text, o);
-  Figures less = Measure(lessSubject, text, o);
-  std::vector<double> starts = MedianStartMs({folioSubject, lessSubject}, o);
-  folio.StartMs = starts[0];
-  less.StartMs = starts[1];
-  Table(o.Text + " (" + std::to_string(text.size()) + " lines; folio: one document)", folio, less, o.Runs);
+  std::vector<Subject> subjects = {folioSubject, lessSubject};
+  if (!o.Floor.empty())
+    subjects.push_back(Subject{"ncurses-floor", {o.Floor, o.Text}, false, "g" + std::to_string(middle) + "\r", middle, "q"});
+  std::vector<Figures> figures;
+  for (const Subject& who : subjects) figures.push_back(Measure(who, text, o));
+  std::vector<double> starts = MedianStartMs(subjects, o);
+  for (size_t i = 0; i < figures.size(); ++i) figures[i].StartMs = starts[i];
+  Table(o.Text + " (" + std::to_string(text.size()) + " lines; folio: one document)", figures[0], figures[1],
+        figures.size() > 2 ? &figures[2] : nullptr, o);
 
   Figures longFolio;
   if (!o.LongText.empty() && !o.LongReader.empty()) {
@@ -284,7 +319,7 @@ int main(int argc, char** argv) {
     longLess.StartMs = starts[1];
     Table(o.LongText + " (" + std::to_string(longText.size()) +
               " lines; folio: a catalogue of its parts, the figures after the start in the first part)",
-          longFolio, longLess, o.Runs);
+          longFolio, longLess, nullptr, o);
   }
 
   std::printf("\n### The reader\n\n| figure | value | target |\n|---|---:|---|\n");

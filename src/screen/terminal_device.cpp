@@ -31,6 +31,11 @@ constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
 // xterm's any-motion mouse tracking, which ncurses leaves to the program.
 constexpr const char* MotionOn = "\033[?1003h";
 constexpr const char* MotionOff = "\033[?1003l";
+// xterm sends Alt with a letter as one 8-bit character unless told to send Esc and the
+// letter, as other terminals do: its setting is saved, switched on, and restored at the end.
+// Terminals without the setting ignore both.
+constexpr const char* MetaEscapeOn = "\033[?1036s\033[?1036h";
+constexpr const char* MetaEscapeOff = "\033[?1036r";
 
 // Cursor and keypad sequences that are tried for every terminal: a terminal description may
 // lack some of the keys that the terminal actually sends (vt100 has no Home, End, PgUp or
@@ -157,6 +162,7 @@ void PrepareSequences() {
     Append(leave, MotionOff);
     AppendMouseSequence(leave, false);
   }
+  Append(leave, MetaEscapeOff);
   AppendCap(leave, "sgr0");
   const char* cup = tigetstr("cup");
   if (HasCap(cup)) Append(leave, tiparm(cup, LINES - 1, 0));
@@ -166,6 +172,7 @@ void PrepareSequences() {
   for (Sequence* enter : {&hidden, &shown}) {
     AppendCap(*enter, "smcup");
     AppendCap(*enter, "smkx");
+    Append(*enter, MetaEscapeOn);
     if (Terminal->Mouse) {
       AppendMouseSequence(*enter, true);
       Append(*enter, MotionOn);
@@ -252,10 +259,9 @@ void TerminalDevice::Draw(bool all) {
     refresh();
     return;
   }
-  if (!HaveShown) {
-    refresh();
-    return;
-  }
+  // Before the first grid there is nothing to show: the first update clears the terminal
+  // and draws the grid in one go, instead of a blank screen going out first.
+  if (!HaveShown) return;
   bool changed = all;
   for (int r = 0; r < ScreenRows; ++r) {
     // Each row from its first changed cell to its last; ncurses sends only what differs.
@@ -461,6 +467,7 @@ Device* OpenTerminal() {
   PrepareSequences();
   Terminal->Repaint();
   if (Terminal->Mouse) WriteTerminal(MotionOn);
+  WriteTerminal(MetaEscapeOn);
   SaveProgramMode();
   if (!AtExitSet) {
     atexit(CloseTerminal);
@@ -473,6 +480,7 @@ const char* TerminalFailure() { return Failure.c_str(); }
 
 void CloseTerminal() {
   if (Terminal == nullptr) return;
+  WriteTerminal(MetaEscapeOff);
   if (Terminal->Mouse) {
     WriteTerminal(MotionOff);
     mousemask(0, nullptr);

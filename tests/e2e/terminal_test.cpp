@@ -426,3 +426,17 @@ TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingDrawsTheGridAgain) {
 }
 
 }  // namespace
+
+TEST(TerminalAltKeys, XtermIsAskedToSendAltAsEscAndTheLetterAndItsSettingComesBack) {
+  // Without this, xterm sends Alt-P as one 8-bit character, which reads as a typed letter.
+  PtyProgram p;
+  ASSERT_TRUE(StartPattern(p));
+  const std::string& out = p.Output();
+  const size_t on = out.find("\033[?1036s\033[?1036h");
+  EXPECT_NE(on, std::string::npos);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  const size_t restored = p.Output().rfind("\033[?1036r");
+  ASSERT_NE(restored, std::string::npos);
+  EXPECT_GT(restored, on);
+}
