@@ -13,19 +13,9 @@
 #include "pack/pack_text.h"
 #include "pack/prepare_text.h"
 #include "store/line_table.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::string bytes;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  std::fclose(f);
-  return bytes;
-}
 
 std::string TextPath() {
   const char* path = std::getenv("FOLIO_BENCH_TEXT");
@@ -37,7 +27,7 @@ std::string TextPath() {
 const std::vector<Text>& DocumentLines() {
   static const std::vector<Text> lines = [] {
     std::vector<std::string> warnings;
-    std::vector<Text> all = PrepareText(DecodeInput(ReadFile(TextPath()), InputEncoding::Utf8), PrepareOptions(),
+    std::vector<Text> all = PrepareText(DecodeInput(TempDir::Read(TextPath()), InputEncoding::Utf8), PrepareOptions(),
                                         "text", warnings);
     if (all.size() > size_t(MaxLines)) all.resize(MaxLines);
     return all;
@@ -92,7 +82,7 @@ BENCHMARK(BM_PackLines);
 // The whole text preparation in front of it: UTF-8 decoded, lines cut, code page 437, wrapping.
 void BM_PrepareAndPack(benchmark::State& state) {
   if (!HaveText(state)) return;
-  const std::string bytes = ReadFile(TextPath());
+  const std::string bytes = TempDir::Read(TextPath());
   for (auto _ : state) {
     std::vector<std::string> warnings;
     const std::vector<Text> lines = PrepareText(DecodeInput(bytes, InputEncoding::Utf8), PrepareOptions(), "text", warnings);

@@ -140,7 +140,6 @@ const char* MessageFor(int number) {
     case ErrorDeviceNotReady: return "device not ready";
     case ErrorSeek: return "seek failed";
     case ErrorWriteFault: return "device write fault";
-    case ErrorReadFault: return "device read fault";
     case ErrorHeap: return "out of memory";
     default: return "system error";
   }

@@ -68,7 +68,7 @@ constexpr int ErrorFileNotFound = 2, ErrorPathNotFound = 3, ErrorTooManyFiles = 
               ErrorAccessDenied = 5, ErrorInvalidHandle = 6, ErrorInvalidFormat = 11,
               ErrorReadShort = 100,
               ErrorWriteFailed = 101, ErrorWriteProtected = 150, ErrorDeviceNotReady = 152,
-              ErrorSeek = 156, ErrorWriteFault = 160, ErrorReadFault = 161,
+              ErrorSeek = 156, ErrorWriteFault = 160,
               ErrorHardware = 162, ErrorHeap = 203;
 
 // Resets the run-time between runs (tests run many in one process).
