@@ -13,6 +13,7 @@
 #include "pack/pack_text.h"
 #include "pack/prepare_text.h"
 #include "store/line_table.h"
+#include "store/unpack.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "app/own_path.h"
 #include "app/plain_output.h"
 #include "app/reader_main.h"
-#include "screen/runtime.h"
-#include "screen/terminal_device.h"
+#include "runtime/run_error.h"
+#include "terminal/terminal_device.h"
 #include "store/data_start.h"
 
 namespace {

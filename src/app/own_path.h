@@ -1,7 +1,7 @@
 // Finding the running program's own file.
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // The path of the file whose code is running: the file mapped at this program's code, which
 // stays right when the program was started through the dynamic loader (where

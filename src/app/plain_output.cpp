@@ -4,10 +4,13 @@
 
 #include <unistd.h>
 
-#include "screen/runtime.h"
-#include "screen/utf8.h"
-#include "screen/write_all.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
+#include "text/utf8.h"
+#include "sys/write_all.h"
 #include "store/container.h"
+#include "store/loaded_text.h"
 #include "verify/self_verify.h"
 
 namespace {
@@ -19,11 +22,8 @@ void WriteOut(int out, const Text& bytes) {
 
 // Unpacks the loaded packed text through the share table and writes its lines.
 void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
-  LineTable* lines = static_cast<LineTable*>(TakeBlock(sizeof(LineTable)));
   uint16_t count = 0;
-  UnpackText(*lines, count, Reader.PackedBuffer, Reader.BytesRead, shareTable);
-  ReleaseBlock(Reader.PackedBuffer, PackedBufferBytes);
-  Reader.PackedBuffer = nullptr;
+  LineTable* lines = UnpackLoadedText(shareTable, count);
   Text text;
   for (int n = 1; n <= count; ++n) text += Utf8FromCp437(LineText(*lines, n)) + "\n";
   ReleaseBlock(lines, sizeof(LineTable));

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // Tests the file, then writes its document, or every document of its catalogue under its
 // title, to the file descriptor. Returns the exit code; ErrorReport holds a failure's report.

@@ -4,7 +4,9 @@
 
 #include "catalogue/catalogue.h"
 #include "prompts/message.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "verify/self_verify.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "screen/device.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 // Self-test, memory test, container, then the viewer or the catalogue menu, then the end.
 void ViewerMain();

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "screen/grid.h"
+#include "screen/key_codes.h"
 #include "screen/list_box.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"
@@ -21,7 +23,6 @@ constexpr int TitleBarFg = 15, TitleBarBg = 0;
 constexpr int HintRow = 25;
 const Text Hint = " \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. ";
 
-constexpr uint8_t KeyEsc = 27, KeyRightButton = 132;
 
 void FillTitleList(uint8_t* list, int count) {
   for (int i = 0; i < count; ++i) {
@@ -33,7 +34,7 @@ void FillTitleList(uint8_t* list, int count) {
 }
 
 void DrawMenuScreen() {
-  SetCurrentColours(AttrFg(TextAttr), Reader.FillBg);
+  SetTextColours(AttrFg(TextAttr), Reader.FillBg);
   ClearScreen();
   FillArea(1, 1, ScreenCols, ScreenRows, Reader.FillFg, Reader.FillBg, Reader.FillChar);
   // The title bar's frame is white on black whatever the catalogue's colours.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pack/settings.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 struct BuildInput {
   std::string Path;

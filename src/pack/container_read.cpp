@@ -8,6 +8,7 @@
 #include "store/data_start.h"
 #include "store/file_sum.h"
 #include "store/line_table.h"
+#include "store/unpack.h"
 
 namespace {
 
@@ -111,9 +112,8 @@ std::vector<Text> DecodeDocument(const std::string& bytes, const ReaderFileView&
 
 PackedTextScan ScanPackedText(const uint8_t* packed, size_t count, const uint8_t shareTable[ShareTableSize]) {
   PackedTextScan scan;
-  size_t length = 0, codesSinceLineEnd = 0;
-  int escape = 0, firstHalf = 0;  // escape: 0 none, 1 waiting for the high half, 2 for the low
-  auto emit = [&](uint8_t ch) {
+  size_t length = 0;
+  const size_t codesAfterLastLine = DecodePackedText(packed, count, shareTable, [&](uint8_t ch) {
     if (ch != EndOfLine) {
       ++length;
       return;
@@ -122,24 +122,8 @@ PackedTextScan ScanPackedText(const uint8_t* packed, size_t count, const uint8_t
     if (length > size_t(MaxLineLength) && scan.LongLines++ == 0) scan.FirstLongLine = scan.Lines;
     if (length > scan.LongestLine) scan.LongestLine = length;
     length = 0;
-    codesSinceLineEnd = 0;
-  };
-  for (size_t i = 0; i < 2 * count; ++i) {
-    const int n = i % 2 == 0 ? packed[i / 2] >> 4 : packed[i / 2] & 15;
-    ++codesSinceLineEnd;
-    if (escape == 1) {
-      firstHalf = n << 4;
-      escape = 2;
-    } else if (escape == 2) {
-      emit(static_cast<uint8_t>(firstHalf | n));
-      escape = 0;
-    } else if (n == EscapeCode) {
-      escape = 1;
-    } else {
-      emit(shareTable[n]);
-    }
-  }
+  });
   // One code behind the last end of line is the filler of an odd number of codes.
-  scan.UnfinishedChars = codesSinceLineEnd > 1 ? length : 0;
+  scan.UnfinishedChars = codesAfterLastLine > 1 ? length : 0;
   return scan;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text.h"
+#include "text/text.h"
 #include "store/format.h"
 
 struct ReaderFileView {

@@ -7,7 +7,7 @@
 
 #include "pack/pack_text.h"
 #include "pack/settings.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 struct BuiltDocument {
   Text Title;  // code page 437, at most 40 characters

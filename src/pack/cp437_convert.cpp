@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "screen/glyphs.h"
+#include "text/glyphs.h"
 
 namespace {
 
@@ -266,26 +266,6 @@ const StandIn StandIns[] = {
     {0xFEFF, ""},
 };
 
-// Exact bytes, found by reversing the glyph table below U+2600 and by a search above it.
-// Byte 0x00 shows as a space too, so the space keeps 0x20.
-const std::array<int, 0x2600>& LowTable() {
-  static const std::array<int, 0x2600> table = [] {
-    std::array<int, 0x2600> t;
-    t.fill(-1);
-    for (int b = 255; b >= 1; --b)
-      if (Cp437ToUnicode[b] < 0x2600) t[Cp437ToUnicode[b]] = b;
-    return t;
-  }();
-  return table;
-}
-
-int ExactByte(char32_t c) {
-  if (c < 0x2600) return LowTable()[c];
-  for (int b = 1; b < 256; ++b)
-    if (Cp437ToUnicode[b] == c) return b;
-  return -1;
-}
-
 // Characters of these ranges are left out: they only modify the character before them.
 bool IsCombiningMark(char32_t c) {
   return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
@@ -295,7 +275,7 @@ bool IsCombiningMark(char32_t c) {
 }  // namespace
 
 Cp437Match AppendCp437(char32_t c, Text& out) {
-  const int exact = ExactByte(c);
+  const int exact = Cp437FromUnicode(c);
   if (exact >= 0) {
     out.push_back(static_cast<char>(exact));
     return Cp437Match::Exact;

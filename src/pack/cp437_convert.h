@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "screen/text.h"
-#include "screen/utf8.h"  // and back: AppendUtf8, Utf8FromCp437
+#include "text/text.h"
+#include "text/utf8.h"  // and back: AppendUtf8, Utf8FromCp437
 
 enum class Cp437Match {
   Exact,    // the code page holds the character

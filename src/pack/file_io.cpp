@@ -7,9 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
-#include "screen/write_all.h"
+#include "sys/read_all.h"
+#include "sys/replace_file.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   bytes.clear();
   char buffer[65536];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = ReadSome(fd, buffer, sizeof buffer);
     if (n < 0) {
       error = Reason(path, errno);
       close(fd);
@@ -63,41 +62,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode, std::string& error) {
-  const std::string dir = DirectoryOf(path);
   const size_t slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   if (base.empty()) {
     error = path + ": names a directory, not a file";
     return false;
   }
-  std::string name = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
-  std::vector<char> temp(name.begin(), name.end());
-  temp.push_back('\0');
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot create a file in " + dir + ": " + std::strerror(errno);
-    return false;
+  const ReplaceResult result = ReplaceByRename(path, bytes, static_cast<mode_t>(mode));
+  const std::string reason = std::strerror(result.Err);
+  switch (result.Stage) {
+    case ReplaceStage::None: return true;
+    case ReplaceStage::CreateTemporary: error = "cannot create a file in " + DirectoryOf(path) + ": " + reason; break;
+    case ReplaceStage::SetMode: error = "cannot set the mode of " + path + ": " + reason; break;
+    case ReplaceStage::Rename: error = "cannot replace " + path + ": " + reason; break;
+    default: error = "cannot write " + path + ": " + reason; break;
   }
-  const std::string tempPath = temp.data();
-  auto fail = [&](const std::string& what) {
-    error = what;
-    close(fd);
-    unlink(tempPath.c_str());
-    return false;
-  };
-  if (const int err = WriteAll(fd, bytes); err != 0) return fail("cannot write " + path + ": " + std::strerror(err));
-  // The mode is set on the file itself, so that the umask does not take away execution.
-  if (fchmod(fd, static_cast<mode_t>(mode)) != 0) return fail("cannot set the mode of " + path + ": " + std::strerror(errno));
-  if (fsync(fd) != 0) return fail("cannot write " + path + ": " + std::strerror(errno));
-  if (close(fd) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(tempPath.c_str());
-    return false;
-  }
-  if (rename(tempPath.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    unlink(tempPath.c_str());
-    return false;
-  }
-  return true;
+  return false;
 }

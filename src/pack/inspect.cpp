@@ -5,7 +5,7 @@
 
 #include "pack/cp437_convert.h"
 #include "pack/settings.h"
-#include "screen/glyphs.h"
+#include "text/glyphs.h"
 #include "store/file_sum.h"
 #include "store/line_table.h"
 

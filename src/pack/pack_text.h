@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/text.h"
+#include "text/text.h"
 #include "store/format.h"
 
 struct PackedText {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 constexpr int DefaultWrapWidth = 80;
 constexpr int DefaultTabSize = 8;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 struct DocumentPart {
   size_t First = 0;  // index of the part's first line

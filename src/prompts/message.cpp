@@ -1,13 +1,12 @@
 // The one-line message popup and the key wait behind it.
 #include "prompts/message.h"
 
-#include "screen/runtime.h"
 #include "screen/toolkit.h"
 
 void ShowMessage(const Text& text) {
   HideCursor();
-  OpenPopup(1, 18, 80, 20, 14, 4, FrameDouble);
-  PutTextCentred(1, 80, 19, 14, 4, CutText(text, 255));
+  OpenPopup(1, 18, 80, 20, AlertFg, AlertBg, FrameDouble);
+  PutTextCentred(1, 80, 19, AlertFg, AlertBg, CutText(text, 255));
   WaitForKey();
   ClosePopup();
   HideCursor();
@@ -20,5 +19,3 @@ void WaitForKey() {
     if (code < 128 || code > 131) return;
   }
 }
-
-void SetTextColours(uint8_t fg, uint8_t bg) { SetCurrentColours(fg, bg); }

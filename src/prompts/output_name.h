@@ -1,7 +1,7 @@
 // The check of an output file name before a document is saved.
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // True when the name holds * or ?; the message has then been shown.
 bool HasWildcards(const Text& name);

@@ -3,7 +3,6 @@
 #include "prompts/pause.h"
 
 #include "screen/device.h"
-#include "screen/runtime.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -20,7 +19,7 @@ void Pause(int32_t milliseconds) {
       buttonEnded = true;
       break;
     }
-    if (KeyPressed()) break;
+    if (ActiveDevice->InputWaiting()) break;
     if (milliseconds > 0) {
       const int32_t elapsed = static_cast<int32_t>(TickCount() - start);
       // elapsed / 18.2 * 1000 > request, in whole numbers; equality does not end it. Past
@@ -36,7 +35,7 @@ void Pause(int32_t milliseconds) {
 
 ButtonState MouseButtons() {
   if (!MousePresent) return ButtonState{false, false, false};
-  const unsigned bits = ReadMouseButtons();
+  const unsigned bits = ActiveDevice->MouseButtons();
   return ButtonState{(bits & LeftButton) != 0, (bits & RightButton) != 0, (bits & MiddleButton) != 0};
 }
 
@@ -51,9 +50,9 @@ void WaitButtonsUp() {
 }
 
 void ResetButtonReleases(int button) {
-  if (MousePresent) ClearButtonReleases(button);
+  if (MousePresent) ActiveDevice->ResetButtonReleases(button);
 }
 
-uint32_t TickCount() { return ReadTickCount(); }
+uint32_t TickCount() { return ActiveDevice->TickCount(); }
 
-void FlushKeyboard() { DiscardKeyboard(); }
+void FlushKeyboard() { ActiveDevice->DiscardInput(); }

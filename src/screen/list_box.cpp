@@ -9,7 +9,10 @@
 // item row or 0x19 on the last.
 #include "screen/list_box.h"
 
+#include <algorithm>
+
 #include "screen/grid.h"
+#include "screen/key_codes.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -23,12 +26,6 @@ constexpr uint8_t Pointer = 0x10, MoreAbove = 0x18, MoreBelow = 0x19;
 constexpr int TextIndent = 3;
 constexpr int BoxPadding = TextIndent + 1 + 2;  // the indent, the closing space, two frames
 constexpr int MaxItemColumns = ScreenCols - BoxPadding;
-
-enum : uint8_t {
-  KeyEnter = 13, KeyEsc = 27, KeyMouseUp = 128, KeyMouseDown = 129, KeyRightButton = 132,
-  KeyLeftButton = 133, KeyHome = 199, KeyUp = 200, KeyPgUp = 201, KeyEnd = 207, KeyDown = 208,
-  KeyPgDn = 209,
-};
 
 // Where the box stands and what it shows.
 struct ListLayout {
@@ -53,12 +50,10 @@ uint8_t FirstCapital(const Text& text) {
   return 0;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
 // Keeps the highlight inside the list and on screen, and the window inside the list.
 void KeepInView(const ListLayout& list, int& current, int& top) {
-  current = Clamp(current, 1, list.Count);
-  top = Clamp(top, 1, list.Count - list.Visible + 1);
+  current = std::clamp(current, 1, list.Count);
+  top = std::clamp(top, 1, list.Count - list.Visible + 1);
   if (current < top) top = current;
   if (current > top + list.Visible - 1) top = current - list.Visible + 1;
 }

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include "screen/device.h"
@@ -22,8 +23,6 @@ SavedPopup Popups[MaxPopups];
 int PopupDepth = 0;
 // Opens refused past the tenth; their closes must not undo an older popup.
 int PopupOverflow = 0;
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 struct FrameChars {
   uint8_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
@@ -92,10 +91,10 @@ void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style
     return;
   }
   SavedPopup& p = Popups[PopupDepth++];
-  p.Col1 = Clamp(col1, 1, ScreenCols);
-  p.Row1 = Clamp(row1, 1, ScreenRows);
-  p.Col2 = Clamp(col2, 1, ScreenCols);
-  p.Row2 = Clamp(row2, 1, ScreenRows);
+  p.Col1 = std::clamp(col1, 1, ScreenCols);
+  p.Row1 = std::clamp(row1, 1, ScreenRows);
+  p.Col2 = std::clamp(col2, 1, ScreenCols);
+  p.Row2 = std::clamp(row2, 1, ScreenRows);
   for (int r = p.Row1; r <= p.Row2; ++r)
     for (int c = p.Col1; c <= p.Col2; ++c) p.Cells[r - 1][c - 1] = GetCell(c, r);
   p.Cursor = Screen.Cursor;
@@ -125,8 +124,8 @@ void HideCursor() { Screen.Cursor.Visible = false; }
 void ShowCursor() { Screen.Cursor.Visible = true; }
 
 void SetCursor(int col, int row) {
-  Screen.Cursor.Col = Clamp(col, 1, ScreenCols);
-  Screen.Cursor.Row = Clamp(row, 1, ScreenRows);
+  Screen.Cursor.Col = std::clamp(col, 1, ScreenCols);
+  Screen.Cursor.Row = std::clamp(row, 1, ScreenRows);
 }
 
 uint8_t ReadKeyCode() {

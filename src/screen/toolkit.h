@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // Frame styles of DrawBox and OpenPopup.
 constexpr int FrameSpaces = 0, FrameSingle = 1, FrameDouble = 2;
 constexpr int MaxPopups = 10;
+// Yellow on red: the message line, the self-test's warning, "Printing.. " and the find highlight.
+constexpr int AlertFg = 14, AlertBg = 4;
 
 // Writes text from the cell on, without moving the cursor; cut to 80 characters, running on
 // to the next row past column 80.

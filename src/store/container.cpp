@@ -9,31 +9,24 @@
 #include <cerrno>
 #include <cstring>
 
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "sys/read_all.h"
 
 ReaderState Reader;
 
 namespace {
 
 // Reads up to count bytes at offset; returns how many the file held there.
-size_t ReadAt(void* into, size_t count, uint64_t offset, const char* doing) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(Reader.File, static_cast<char*>(into) + done, count - done,
-                            static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      SystemError(errno, doing, Reader.ProgramPath);
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
+size_t ReadUpTo(void* into, size_t count, uint64_t offset, const char* doing) {
+  const ssize_t n = ReadAt(Reader.File, into, count, static_cast<off_t>(offset));
+  if (n < 0) SystemError(errno, doing, Reader.ProgramPath);
+  return static_cast<size_t>(n);
 }
 
 // A read that must deliver all its bytes: a file that ends before them is error 100.
 void ReadExactly(void* into, size_t count, uint64_t offset, const char* doing) {
-  if (ReadAt(into, count, offset, doing) != count) RunError(ErrorReadShort, doing, Reader.ProgramPath);
+  if (ReadUpTo(into, count, offset, doing) != count) RunError(ErrorReadShort, doing, Reader.ProgramPath);
 }
 
 [[noreturn]] void RefuseContainer(const std::string& why) {
@@ -115,7 +108,7 @@ void LoadPackedText() {
   Reader.PackedBuffer = static_cast<uint8_t*>(TakeBlock(PackedBufferBytes));
   // The text may come up short: only what the file holds is unpacked.
   Reader.BytesRead = static_cast<uint16_t>(
-      ReadAt(Reader.PackedBuffer, Reader.PackedSize, Reader.TextOffset, "reading a document of"));
+      ReadUpTo(Reader.PackedBuffer, Reader.PackedSize, Reader.TextOffset, "reading a document of"));
 }
 
 void CloseContainer() {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 #include "store/format.h"
 #include "store/line_table.h"
 

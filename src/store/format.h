@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 constexpr int MaxDocuments = 250;
 constexpr int MaxPackedSize = 50000;

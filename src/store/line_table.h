@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 constexpr int MaxLines = 790;
 constexpr int MaxLineLength = 81;
@@ -23,9 +23,3 @@ inline Text LineText(const LineTable& table, int n) {
   const int length = slot[0] <= MaxLineLength ? slot[0] : MaxLineLength;
   return Text(reinterpret_cast<const char*>(slot + 1), static_cast<size_t>(length));
 }
-
-// Decodes count packed bytes through the share table into slots 1 to lineCount. A text that
-// ends inside a line loses that line; lines past the 790th are not stored; a line keeps its
-// first 81 characters.
-void UnpackText(LineTable& table, uint16_t& lineCount, const uint8_t* packed, uint16_t count,
-                const uint8_t shareTable[15]);

@@ -1,9 +1,7 @@
-// The decoder of packed text: two 4-bit codes a byte, fifteen of them standing for the share
-// table's characters and the sixteenth escaping one whole byte in the next two codes.
-#include <cstring>
+// Unpacking a document's packed text into the line table.
+#include "store/unpack.h"
 
-#include "store/format.h"
-#include "store/line_table.h"
+#include <cstring>
 
 void UnpackText(LineTable& table, uint16_t& lineCount, const uint8_t* packed, uint16_t count,
                 const uint8_t shareTable[15]) {
@@ -11,11 +9,8 @@ void UnpackText(LineTable& table, uint16_t& lineCount, const uint8_t* packed, ui
   std::memcpy(share, shareTable, ShareTableSize);
   uint8_t line[LineBufferSize];
   int length = 0;
-  bool escape = false, secondHalf = false;
-  int firstHalf = 0;
   lineCount = 0;
-
-  auto emit = [&](uint8_t ch) {
+  DecodePackedText(packed, count, share, [&](uint8_t ch) {
     if (ch == EndOfLine) {
       // Lines past the table's last slot are dropped rather than written past it.
       if (lineCount < MaxLines) {
@@ -29,22 +24,5 @@ void UnpackText(LineTable& table, uint16_t& lineCount, const uint8_t* packed, ui
     } else if (length < LineBufferSize) {
       line[length++] = ch;
     }
-  };
-  auto feed = [&](int n) {
-    if (escape && !secondHalf) {
-      firstHalf = n * 16;
-      secondHalf = true;
-    } else if (escape) {
-      emit(static_cast<uint8_t>(firstHalf + n));
-      escape = secondHalf = false;
-    } else if (n == EscapeCode) {
-      escape = true;
-    } else {
-      emit(share[n]);
-    }
-  };
-  for (uint16_t i = 0; i < count; ++i) {
-    feed(packed[i] >> 4);
-    feed(packed[i] & 15);
-  }
+  });
 }

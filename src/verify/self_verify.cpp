@@ -10,25 +10,37 @@
 
 #include "prompts/message.h"
 #include "prompts/pause.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/file_sum.h"
 #include "store/format.h"
+#include "sys/read_all.h"
 
 namespace {
 
 constexpr size_t BlockSize = SumBlockSize;
 constexpr int32_t WarningMs = 10000;
+// The warning's lines below the one that names the file, on rows 11 to 13.
+const char* const WarningLines[3] = {
+    "The program may have been accidentally corrupted, or",
+    "it may have been infected by a computer virus.",
+    "Please run your Anti-virus program to check your PC.",
+};
+
+// The file under test, closed on every way out of the test, an error's included.
+struct OpenedFile {
+  int Fd;
+  ~OpenedFile() {
+    if (Fd >= 0) close(Fd);
+  }
+};
 
 void ReadBlock(int file, uint8_t* into, size_t count, off_t offset, const Text& path) {
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = pread(file, into + done, count - done, offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) SystemError(errno, "testing", path);
-    if (n == 0) RunError(ErrorReadShort, "testing", path);
-    done += static_cast<size_t>(n);
-  }
+  const ssize_t n = ReadAt(file, into, count, offset);
+  if (n < 0) SystemError(errno, "testing", path);
+  if (static_cast<size_t>(n) != count) RunError(ErrorReadShort, "testing", path);
 }
 
 }  // namespace
@@ -41,22 +53,21 @@ Text NamePart(const Text& path) {
 
 bool FileMatchesItsSum(const Text& programPath) {
   uint8_t* buffer = static_cast<uint8_t*>(TakeBlock(BlockSize));
-  const int file = open(programPath.c_str(), O_RDONLY | O_CLOEXEC);
+  OpenedFile opened{open(programPath.c_str(), O_RDONLY | O_CLOEXEC)};
+  const int file = opened.Fd;
   if (file < 0) SystemError(errno, "testing", programPath);
   struct stat st;
   if (fstat(file, &st) != 0) SystemError(errno, "testing", programPath);
   const off_t size = st.st_size;
   // A file too short for the two blocks and the sum cannot pass: its blocks lie before its start.
-  if (size < static_cast<off_t>(LastBlockFromEnd)) {
-    close(file);
-    RunError(ErrorReadShort, "testing", programPath);
-  }
+  if (size < static_cast<off_t>(LastBlockFromEnd)) RunError(ErrorReadShort, "testing", programPath);
   uint8_t stored[4];
   ReadBlock(file, stored, 4, size - 4, programPath);
   ReadBlock(file, buffer, BlockSize, 0, programPath);
   uint32_t sum = SumBytes(buffer, BlockSize);
   ReadBlock(file, buffer, BlockSize, size - static_cast<off_t>(LastBlockFromEnd), programPath);
   sum += SumBytes(buffer, BlockSize);
+  opened.Fd = -1;
   if (close(file) != 0) SystemError(errno, "testing", programPath);
   ReleaseBlock(buffer, BlockSize);
   return sum == GetU32(stored);
@@ -76,11 +87,9 @@ void ReportCorruption(const Text& namePart) {
   ClearScreen();
   HideCursor();
   OpenPopup(10, 8, 70, 15, 15, 4, FrameDouble);
-  PutText(34, 8, 14, 4, " WARNING!!! ");
-  PutText(14, 10, 14, 4, namePart + " has failed the self-verification test!!");
-  PutText(14, 11, 14, 4, "The program may have been accidentally corrupted, or");
-  PutText(14, 12, 14, 4, "it may have been infected by a computer virus.");
-  PutText(14, 13, 14, 4, "Please run your Anti-virus program to check your PC.");
+  PutText(34, 8, AlertFg, AlertBg, " WARNING!!! ");
+  PutText(14, 10, AlertFg, AlertBg, namePart + " has failed the self-verification test!!");
+  for (int i = 0; i < 3; ++i) PutText(14, 11 + i, AlertFg, AlertBg, WarningLines[i]);
   Pause(WarningMs);
   ClosePopup();
   ShowCursor();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // Returns only when the file passes; otherwise reports and ends the run.
 void SelfVerify(const Text& programPath);

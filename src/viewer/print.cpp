@@ -4,7 +4,7 @@
 #include <string>
 
 #include "prompts/message.h"
-#include "screen/printer.h"
+#include "print/print_job.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"
@@ -43,8 +43,8 @@ void PrintAll() {
     ShowMessage("Printer not ready");
     return;
   }
-  OpenPopup(1, 20, 25, 20, 14, 4, FrameSpaces);
-  PutTextCentred(1, 25, 20, 14, 4, "Printing.. ");
+  OpenPopup(1, 20, 25, 20, AlertFg, AlertBg, FrameSpaces);
+  PutTextCentred(1, 25, 20, AlertFg, AlertBg, "Printing.. ");
   std::string job;
   uint8_t pageLines = 0;
   for (int32_t i = 1; i <= Reader.LineCount; ++i) {

@@ -3,7 +3,7 @@
 #include "viewer/prompt_line.h"
 
 #include "prompts/message.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 

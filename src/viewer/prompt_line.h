@@ -1,7 +1,7 @@
 // The one-line prompts of the viewer on the status line's row: find and go to line.
 #pragma once
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // Opens a popup over columns 1 to lastCol of row 25 in the status colours, writes the prompt
 // text there, reads one console line echoed from the column after the prompt in the status

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "prompts/output_name.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
-#include "viewer/replace_file.h"
+#include "viewer/save_file.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -33,7 +33,7 @@ void SaveToDisk() {
   // after the colon. The cursor stays hidden, as the viewer keeps it.
   SetCursor(11, 20);
   // The echo is in the status colours; the viewer sets its own again on its next pass.
-  SetCurrentColours(Reader.StatusFg, Reader.StatusBg);
+  SetTextColours(Reader.StatusFg, Reader.StatusBg);
   // A longer line echoes on past the popup and stays there until the page is redrawn.
   name = CutText(ReadConsoleLine(), MaxOutputName);
   ClosePopup();

@@ -3,7 +3,8 @@
 // is rewritten after every key.
 #include <cstdint>
 
-#include "screen/runtime.h"
+#include "screen/console.h"
+#include "screen/key_codes.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"
@@ -24,13 +25,6 @@ const Text StatusPrintOn =
 const Text StatusPrintCommands =
     " Top=             <P>rint Screen  <Alt-P>rint All  <Alt-D>isk  <M>ore  F1-Help ";
 
-// Key codes of the key table.
-enum : uint8_t {
-  KeyEsc = 27, KeyMouseUp = 128, KeyMouseDown = 129, KeyRightButton = 132, KeyAltP = 153,
-  KeyAltD = 160, KeyF1 = 187, KeyHome = 199, KeyUp = 200, KeyPgUp = 201, KeyEnd = 207,
-  KeyDown = 208, KeyPgDn = 209,
-};
-
 void WriteStatusLine(ViewerState& v) {
   PutText(1, StatusRow, Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
   v.PositionText = CutText(IntToText(v.TopLine) + "/" + IntToText(Reader.LineCount), PositionLimit);
@@ -39,7 +33,7 @@ void WriteStatusLine(ViewerState& v) {
 
 void RedrawPage(const ViewerState& v) {
   if (Reader.LineCount < PageRows) {
-    SetCurrentColours(Reader.TextFg, Reader.TextBg);
+    SetTextColours(Reader.TextFg, Reader.TextBg);
     ClearScreen();
   }
   for (int32_t n = v.TopLine; n <= v.BottomLine; ++n) DrawTextLine(v, n);
@@ -56,52 +50,62 @@ void FindNext(ViewerState& v) {
   }
 }
 
+void Quit(ViewerState& v) { v.QuitRequested = true; }
+void LineUp(ViewerState& v) { --v.TopLine; }
+void LineDown(ViewerState& v) { ++v.TopLine; }
+void PageUp(ViewerState& v) {
+  v.TopLine -= v.PageSize;
+  if (v.TopLine < 1) v.TopLine = 1;
+}
+void PageDown(ViewerState& v) { v.TopLine += v.PageSize; }
+void FirstPage(ViewerState& v) { v.TopLine = 1; }
+void LastPage(ViewerState& v) { v.TopLine = Reader.LineCount - v.PageSize + 1; }
+void Find(ViewerState& v) {
+  v.SearchLine = 1;
+  FindPrompt(v);
+  v.RedrawAfterSearch = true;
+}
+void GotoLine(ViewerState& v) { GotoLinePrompt(v); }
+// The status line's texts in turn; with printing off there is only the first.
+void NextStatusText(ViewerState& v) {
+  ++v.StatusChoice;
+  if (Reader.PrintEnabled == 0 || v.StatusChoice == 3) v.StatusChoice = 1;
+}
+void PrintScreen(ViewerState& v) { PrintScreenLines(v.TopLine, v.BottomLine); }
+void PrintDocument(ViewerState&) { PrintAll(); }
+void SaveDocument(ViewerState&) { SaveToDisk(); }
+void Help(ViewerState&) { ShowHelp(); }
+
+struct KeyBinding {
+  uint8_t Code;
+  void (*Action)(ViewerState&);
+  bool NeedsPrinting;  // does nothing where the document may not be printed
+};
+
+// The viewer's keys. Every other code only rewrites the status line.
+const KeyBinding KeyTable[] = {
+    {KeyEsc, Quit, false},       {'Q', Quit, false},          {'q', Quit, false},
+    {KeyRightButton, Quit, false},
+    {KeyUp, LineUp, false},      {KeyMouseUp, LineUp, false},
+    {KeyDown, LineDown, false},  {KeyMouseDown, LineDown, false},
+    {KeyPgUp, PageUp, false},    {KeyPgDn, PageDown, false},
+    {KeyHome, FirstPage, false}, {KeyEnd, LastPage, false},
+    {'F', Find, false},          {'f', Find, false},
+    {'N', FindNext, false},      {'n', FindNext, false},
+    {'G', GotoLine, false},      {'g', GotoLine, false},
+    {'M', NextStatusText, false}, {'m', NextStatusText, false},
+    {'P', PrintScreen, true},    {'p', PrintScreen, true},
+    {KeyAltP, PrintDocument, true},
+    {KeyAltD, SaveDocument, true},
+    {KeyF1, Help, false},
+};
+
 void ActOnKey(ViewerState& v) {
-  const bool printing = Reader.PrintEnabled != 0;
-  switch (v.LastKey) {
-    case KeyEsc:
-    case 'Q':
-    case 'q':
-    case KeyRightButton: v.QuitRequested = true; break;
-    case KeyUp:
-    case KeyMouseUp: --v.TopLine; break;
-    case KeyDown:
-    case KeyMouseDown: ++v.TopLine; break;
-    case KeyPgUp:
-      v.TopLine -= v.PageSize;
-      if (v.TopLine < 1) v.TopLine = 1;
-      break;
-    case KeyPgDn: v.TopLine += v.PageSize; break;
-    case KeyHome: v.TopLine = 1; break;
-    case KeyEnd: v.TopLine = Reader.LineCount - v.PageSize + 1; break;
-    case 'F':
-    case 'f':
-      v.SearchLine = 1;
-      FindPrompt(v);
-      v.RedrawAfterSearch = true;
-      break;
-    case 'N':
-    case 'n': FindNext(v); break;
-    case 'G':
-    case 'g': GotoLinePrompt(v); break;
-    case 'M':
-    case 'm':
-      ++v.StatusChoice;
-      if (!printing || v.StatusChoice == 3) v.StatusChoice = 1;
-      break;
-    case 'P':
-    case 'p':
-      if (printing) PrintScreenLines(v.TopLine, v.BottomLine);
-      break;
-    case KeyAltP:
-      if (printing) PrintAll();
-      break;
-    case KeyAltD:
-      if (printing) SaveToDisk();
-      break;
-    case KeyF1: ShowHelp(); break;
-    default: break;  // every other code only rewrites the status line
-  }
+  for (const KeyBinding& k : KeyTable)
+    if (k.Code == v.LastKey) {
+      if (!k.NeedsPrinting || Reader.PrintEnabled != 0) k.Action(v);
+      return;
+    }
 }
 
 }  // namespace
@@ -114,7 +118,7 @@ void DrawTextLine(const ViewerState& v, int32_t n) {
   if (matchRow < 1 || matchRow > PageRows || v.MatchColumn > 80) return;
   // The highlight stops at column 80; it never runs on to the next row.
   const Text visible = CutText(v.MatchText, static_cast<size_t>(80 - v.MatchColumn + 1));
-  PutText(v.MatchColumn, static_cast<int>(matchRow), 14, 4, visible);
+  PutText(v.MatchColumn, static_cast<int>(matchRow), AlertFg, AlertBg, visible);
 }
 
 void ViewLines() {
@@ -123,12 +127,12 @@ void ViewLines() {
   ViewerState v;
   v.PageSize = static_cast<int16_t>(Reader.LineCount < PageRows ? Reader.LineCount : PageRows);
   HideCursor();
-  SetCurrentColours(Reader.TextFg, Reader.TextBg);
+  SetTextColours(Reader.TextFg, Reader.TextBg);
   ClearScreen();
   PutText(1, StatusRow, Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
 
   while (!v.QuitRequested) {
-    SetCurrentColours(Reader.TextFg, Reader.TextBg);
+    SetTextColours(Reader.TextFg, Reader.TextBg);
     v.SearchLine = v.TopLine;
     if (v.TopLine < 1) v.TopLine = 1;
     if (v.TopLine > Reader.LineCount - v.PageSize + 1) v.TopLine = Reader.LineCount - v.PageSize + 1;

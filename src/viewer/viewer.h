@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 // The state of one viewing, created on entry to ViewLines and discarded when it returns.
 struct ViewerState {

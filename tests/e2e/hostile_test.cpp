@@ -19,7 +19,8 @@
 
 #include "tests/e2e/crafted_reader.h"
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/cp437_reference.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/utf8.h"
@@ -186,13 +187,6 @@ void ExpectRowShowsBytes(const PtyProgram& p, int row, const std::string& line, 
     EXPECT_EQ(cell.Bg, TextBg) << "row " << row << ", column " << col;
     EXPECT_FALSE(cell.Bold || cell.Reverse) << "row " << row << ", column " << col;
   }
-}
-
-// The status line's position, from column 7.
-std::string Position(const PtyProgram& p) {
-  const std::string row = p.RowText(25);
-  const size_t end = row.find(' ', 6);
-  return row.substr(6, end == std::string::npos ? std::string::npos : end - 6);
 }
 
 void ExpectTerminalUntouched(const PtyProgram& p, bool utf8) {

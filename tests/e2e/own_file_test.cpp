@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// The position text, from column 7 of the status line.
-std::string Position(const PtyProgram& p) {
-  const std::string row = p.RowText(25);
-  const size_t end = row.find(' ', 6);
-  return row.substr(6, end == std::string::npos ? std::string::npos : end - 6);
-}
 
 class ReaderEndToEnd : public ::testing::Test {
  protected:
@@ -32,12 +26,7 @@ class ReaderEndToEnd : public ::testing::Test {
     Reader.SendKey(key);
     return Reader.WaitUntil([&] { return Position(Reader) == position; }, "position " + position);
   }
-  void ExpectTerminalGivenBack() {
-    EXPECT_EQ(Reader.ModeNow(), Reader.ModeAtStart());
-    EXPECT_FALSE(Reader.AltScreen());
-    EXPECT_TRUE(Reader.CursorVisible());
-    EXPECT_EQ(Reader.MouseMode(), 0);
-  }
+  void ExpectTerminalGivenBack() { ::ExpectTerminalGivenBack(Reader); }
 
   TempDir Dir;
   PtyProgram Reader;

@@ -13,7 +13,8 @@
 
 #include "tests/e2e/crafted_reader.h"
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,22 +34,6 @@ const char* NameOf(Place place) {
 
 const std::string ViewerReady = "Top= 1/100";
 const std::string MenuReady = "Esc to Quit";
-
-// Whether the keypad transmit mode (ESC =) is on at the end of the output: the last of
-// ESC = and ESC > decides.
-bool KeypadTransmitOn(const std::string& raw) {
-  const size_t on = raw.rfind("\033="), off = raw.rfind("\033>");
-  return on != std::string::npos && (off == std::string::npos || off < on);
-}
-
-void ExpectTerminalGivenBack(const PtyProgram& p) {
-  EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
-  EXPECT_TRUE(p.CursorVisible());
-  EXPECT_FALSE(p.AltScreen());
-  EXPECT_EQ(p.MouseMode(), 0);
-  for (int mode : {1, 1000, 1002, 1003, 1006}) EXPECT_FALSE(p.DecModeOn(mode)) << "mode " << mode;
-  EXPECT_FALSE(KeypadTransmitOn(p.Output()));
-}
 
 void ExpectTerminalTaken(const PtyProgram& p) {
   EXPECT_NE(p.ModeNow(), p.ModeAtStart());

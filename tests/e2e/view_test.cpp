@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/screen_checks.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -37,12 +38,6 @@ class FolioView : public ::testing::Test {
     return folio.Start(FOLIO_PACKER_PROGRAM, options);
   }
   bool View(const std::vector<std::string>& args) { return View(args, Folio); }
-
-  static void ExpectTerminalGivenBack(PtyProgram& folio) {
-    EXPECT_EQ(folio.ModeNow(), folio.ModeAtStart());
-    EXPECT_FALSE(folio.AltScreen());
-    EXPECT_TRUE(folio.CursorVisible());
-  }
 
   TempDir Dir;
   PtyProgram Folio;

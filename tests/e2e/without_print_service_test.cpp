@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/pty_harness.h"
-#include "tests/e2e/reader_file.h"
+#include "tests/e2e/packed_reader.h"
 #include "tests/support/cups_service.h"
 #include "tests/support/printed_lines.h"
 #include "tests/support/saved_environment.h"

@@ -14,6 +14,7 @@
 #include "pack/split_document.h"
 #include "store/format.h"
 #include "store/line_table.h"
+#include "store/unpack.h"
 
 namespace {
 

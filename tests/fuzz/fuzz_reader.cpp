@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "app/reader_main.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
 #include "screen/scripted_device.h"
 #include "store/container.h"
 #include "store/file_sum.h"

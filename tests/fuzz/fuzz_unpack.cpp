@@ -11,6 +11,7 @@
 
 #include "store/format.h"
 #include "store/line_table.h"
+#include "store/unpack.h"
 
 namespace {
 

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   }
 
   // Packed texts for the decoder.
-  Unpack("lines", TestShareTable, PackLines({"the reader", "", "sonnet", std::string(90, 'e')}));
-  Unpack("bytes", TestShareTable, PackLines(AllBytes()));
+  Unpack("lines", TestShareTable, PackWithTestTable({"the reader", "", "sonnet", std::string(90, 'e')}));
+  Unpack("bytes", TestShareTable, PackWithTestTable(AllBytes()));
   {
     // Codes 0 and 1 for 0x48 and 0x69; escapes across bytes; an unfinished line.
     const uint8_t share[15] = {0x48, 0x69, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};

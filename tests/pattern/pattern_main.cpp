@@ -7,7 +7,7 @@
 
 #include "screen/device.h"
 #include "screen/grid.h"
-#include "screen/terminal_device.h"
+#include "terminal/terminal_device.h"
 #include "screen/toolkit.h"
 
 namespace {

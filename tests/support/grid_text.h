@@ -2,7 +2,7 @@
 #pragma once
 
 #include "screen/grid.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 // Row r (1 to 25) of the grid as its 80 character bytes.
 inline Text RowText(int row, const ScreenGrid& grid = Screen) {

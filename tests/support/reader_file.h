@@ -27,7 +27,7 @@ inline const uint8_t TestShareTable[15] = {'e', 't', 'a', 'o', 'i', 'n', ' ', 's
                                            'r', 'h', 'l', 'd', EndOfLine, 'c', 'u'};
 
 // Lines packed through TestShareTable, each ended by the end-of-line code.
-inline std::string PackLines(const std::vector<std::string>& lines) {
+inline std::string PackWithTestTable(const std::vector<std::string>& lines) {
   std::vector<int> codes;
   auto put = [&](uint8_t ch) {
     for (int i = 0; i < 15; ++i)
@@ -96,7 +96,7 @@ inline std::string TestStub(size_t stubLength = 1024) {
 // Single form: EntryCount 1, the record, the packed text, the sum.
 inline std::string SingleFormFile(const TestDocument& d, size_t stubLength = 1024) {
   std::string file = TestStub(stubLength);
-  const std::string packed = PackLines(d.Lines);
+  const std::string packed = PackWithTestTable(d.Lines);
   file.push_back(1);
   const DocumentRecord r = MakeRecord(d, 0, 0);
   AppendBytes(file, &r, sizeof r);
@@ -122,7 +122,7 @@ inline std::string CatalogueFile(const TestCatalogue& c, const std::vector<TestD
   AppendBytes(file, &h, sizeof h);
   std::vector<DocumentRecord> records;
   for (const TestDocument& d : docs) {
-    const std::string packed = PackLines(d.Lines);
+    const std::string packed = PackWithTestTable(d.Lines);
     records.push_back(MakeRecord(d, static_cast<uint32_t>(file.size()), static_cast<uint16_t>(packed.size())));
     file += packed;
   }

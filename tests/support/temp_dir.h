@@ -35,6 +35,9 @@ class TempDir {
     return path;
   }
 
+  // The path of a name inside the directory.
+  std::string operator/(const std::string& name) const { return Path + "/" + name; }
+
   static std::string Read(const std::string& path) {
     std::string bytes;
     FILE* f = std::fopen(path.c_str(), "rb");

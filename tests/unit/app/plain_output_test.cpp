@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include "app/plain_output.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
 #include "tests/support/reader_file.h"
 #include "tests/support/temp_dir.h"
 

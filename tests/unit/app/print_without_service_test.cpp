@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/reader_main.h"
-#include "screen/print_service.h"
-#include "screen/printer.h"
+#include "print/print_service.h"
+#include "print/printer.h"
 #include "screen/scripted_device.h"
 #include "tests/support/cups_service.h"
 #include "tests/support/grid_text.h"

@@ -4,7 +4,9 @@
 
 #include "app/reader_main.h"
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"

@@ -25,7 +25,8 @@ size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 #include "app/reader_main.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
 #include "screen/scripted_device.h"
 #include "store/container.h"
 #include "tests/support/open_descriptors.h"

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "store/container.h"

@@ -3,7 +3,7 @@
 
 #include "prompts/message.h"
 #include "prompts/pause.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"
@@ -35,7 +35,7 @@ const std::vector<ScriptStep> Backspace = {Key(8)};
 const std::vector<ScriptStep> Esc = {Key(27)};
 
 TEST_F(LineInput, EchoesAtTheCursorInTheCurrentColours) {
-  SetCurrentColours(14, 1);
+  SetTextColours(14, 1);
   SetCursor(10, 5);
   EXPECT_EQ(Type(Typed("abc")), "abc");
   EXPECT_EQ(RowText(5).substr(9, 4), "abc ");

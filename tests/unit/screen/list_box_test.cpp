@@ -7,7 +7,7 @@
 
 #include "screen/grid.h"
 #include "screen/list_box.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "tests/support/grid_text.h"
 

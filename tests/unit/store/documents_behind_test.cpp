@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "screen/runtime.h"
+#include "runtime/run_error.h"
 #include "store/container.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,7 +14,7 @@ constexpr uint32_t Program = 1024;
 
 // The exit code of the check on a file of that many bytes, or -1 when it lets the run go on.
 int CheckFileOf(size_t bytes, const TempDir& dir) {
-  ResetRuntime();
+  ErrorReport.clear();
   ResetReader();
   Reader.DataStart = Program;
   Reader.ProgramPath = dir.Write("reader", std::string(bytes, 'x'));
@@ -45,7 +45,7 @@ TEST(DocumentsBehindProgram, OneByteBehindTheProgramIsLeftToTheSelfTest) {
 
 TEST(DocumentsBehindProgram, AMissingFileIsErrorTwo) {
   TempDir dir;
-  ResetRuntime();
+  ErrorReport.clear();
   ResetReader();
   Reader.DataStart = Program;
   Reader.ProgramPath = dir.Path + "/absent";

@@ -1,7 +1,9 @@
 // The self-test against the stored sum: which bytes count, the warning, and its pause.
 #include <gtest/gtest.h>
 
-#include "screen/runtime.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
@@ -96,7 +98,7 @@ TEST_F(SelfTest, AShortFileCountsItsOverlapTwice) {
   // 600 bytes: the blocks cover 0..511 and 83..594, so 83..511 are added twice.
   TestDocument d;
   d.Lines = {"short"};
-  const size_t container = 72 + PackLines(d.Lines).size();
+  const size_t container = 72 + PackWithTestTable(d.Lines).size();
   std::string file = SingleFormFile(d, 600 - container);
   ASSERT_EQ(file.size(), 600u);
   EXPECT_EQ(Verify(file), Passed);
@@ -120,7 +122,7 @@ TEST_F(SelfTest, AFileTooShortForTheBlocksIsAReadError) {
 
 TEST_F(SelfTest, APassLeavesAClearedScreenAndTheCursorShown) {
   PutText(1, 1, 7, 0, "left over");
-  SetCurrentColours(14, 1);
+  SetTextColours(14, 1);
   EXPECT_EQ(Verify(SoundFile()), Passed);
   EXPECT_EQ(RowText(1), Text(80, ' '));
   EXPECT_EQ(RowAttr(1, 1, 80), StartupAttr);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "store/container.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "screen/grid.h"
-#include "screen/runtime.h"
+#include "runtime/run_error.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
 #include "store/container.h"

@@ -1,1 +1,0 @@
-// The packer's library; its parts are in the files beside this one.

@@ -1,0 +1,137 @@
+// The printer behind FOLIO_PRINTER: a print queue or a path; readiness, and one job's bytes
+// written whole.
+#include "print/printer.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "print/print_queue.h"
+#include "sys/write_all.h"
+
+namespace {
+
+// The printer left open by a readiness test that found it ready.
+int HeldPrinter = -1;
+std::string HeldName;
+
+// Opens the printer for writing. A file is appended to, and made if it is missing, except
+// under /dev, where a missing name is a missing device and a plain file made there would
+// hide that. The open itself never waits: a pipe without a reader is refused at once
+// (ENXIO), and a port's driver skips its own status checks. Writes, though, wait for the
+// printer or the reader.
+int OpenForPrinting(const std::string& name) {
+  const int create = name.rfind("/dev/", 0) == 0 ? 0 : O_CREAT;
+  const int fd = open(name.c_str(), O_WRONLY | O_APPEND | create | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+// A character device that answers LPGETSTATUS is a printer port: it is ready when its
+// status says so. Anything else that opened for writing can take the job.
+bool OpenPrinterShowsReady(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return true;
+  int status = 0;
+  if (ioctl(fd, LPGETSTATUS, &status) != 0) return true;
+  return BiosStatusReady(BiosPrinterStatus(status));
+}
+
+// The queue's name when the printer's name is a print queue's.
+bool IsPrintQueue(const std::string& name, std::string& queue) {
+  const std::string prefix = PrintQueuePrefix;
+  if (name.rfind(prefix, 0) != 0) return false;
+  queue = name.substr(prefix.size());
+  return true;
+}
+
+}  // namespace
+
+std::string PrintFailure;
+
+std::string PrinterName() {
+  const char* setting = std::getenv("FOLIO_PRINTER");
+  if (setting != nullptr && *setting != '\0') return setting;
+  const std::string queue = DefaultPrintQueue();
+  return queue.empty() ? std::string(DefaultPrinter) : PrintQueuePrefix + queue;
+}
+
+uint8_t BiosPrinterStatus(int portStatus) {
+  // The port reads 1 on its error line (bit 3) when there is no error, and 0 on its
+  // acknowledge line (bit 6) while the printer acknowledges; the BIOS reports both the other
+  // way round. Busy (bit 7) already reads 1 for "not busy" on both.
+  return static_cast<uint8_t>((portStatus & 0xF8) ^ 0x48);
+}
+
+bool BiosStatusReady(uint8_t biosStatus) { return (biosStatus & 0xB8) == 0x90; }
+
+bool OpenPrinterIfReady(const std::string& name) {
+  ClosePrinter();
+  std::string queue;
+  if (IsPrintQueue(name, queue)) return PrintQueueReady(queue);
+  const int fd = OpenForPrinting(name);
+  if (fd < 0) return false;
+  if (!OpenPrinterShowsReady(fd)) {
+    close(fd);
+    return false;
+  }
+  HeldPrinter = fd;
+  HeldName = name;
+  return true;
+}
+
+int WritePrintJob(const std::string& name, const std::string& bytes) {
+  PrintFailure.clear();
+  std::string queue;
+  if (IsPrintQueue(name, queue)) {
+    ClosePrinter();
+    // A print service that drops the connection must fail the job, not kill the program.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &previous);
+    const int err = SendToPrintQueue(queue, bytes, PrintFailure);
+    sigaction(SIGPIPE, &previous, nullptr);
+    return err;
+  }
+  int fd = -1;
+  if (HeldPrinter >= 0 && HeldName == name) {
+    fd = HeldPrinter;
+    HeldPrinter = -1;
+  } else {
+    ClosePrinter();
+    fd = OpenForPrinting(name);
+    if (fd < 0) return errno;
+  }
+  // Another reader printing to the same file or pipe finishes its job first. Where the
+  // lock is not to be had (a device, say), the job goes out all the same.
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  // A pipe whose reader has gone must fail the job, not kill the program.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  int err = WriteAll(fd, bytes);
+  sigaction(SIGPIPE, &previous, nullptr);
+  if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
+}
+
+void ClosePrinter() {
+  if (HeldPrinter >= 0) close(HeldPrinter);
+  HeldPrinter = -1;
+  HeldName.clear();
+}

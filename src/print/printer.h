@@ -1,0 +1,41 @@
+// The printer: a queue of the system's print service ("cups:NAME"), or the device, file or
+// pipe that the setting FOLIO_PRINTER names. Without the setting it is the print service's
+// default destination, or /dev/lp0 where there is none. A queue is ready when it exists, is
+// not stopped and accepts jobs; a parallel port when its status shows the printer ready; a
+// file or a pipe when it can be opened for writing. A print job's bytes go out unchanged, in
+// one piece of work: one job of a queue; a file collects every job, as a printer's paper
+// would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text/text.h"
+
+constexpr const char* DefaultPrinter = "/dev/lp0";
+// A printer name that starts so names a print queue; anything else is a path.
+constexpr const char* PrintQueuePrefix = "cups:";
+
+// The printer's name: FOLIO_PRINTER; when it is unset or empty, "cups:" and the print
+// service's default destination, or /dev/lp0 when there is none.
+std::string PrinterName();
+
+// A parallel port's status as the kernel reports it (LPGETSTATUS: the port's status
+// register), turned into the PC BIOS printer status: the BIOS reports the error and
+// acknowledge lines the other way up and leaves the three low bits for its own use.
+uint8_t BiosPrinterStatus(int portStatus);
+// Not busy, selected, paper present, no I/O error: status AND 0xB8 equal to 0x90.
+bool BiosStatusReady(uint8_t biosStatus);
+
+// Opens the printer and tells whether it can take a job now. A ready printer stays open
+// for the job that follows, so that a pipe's reader does not see the end of its input
+// between the test and the job.
+bool OpenPrinterIfReady(const std::string& name);
+// Writes one job to the printer (the one left open by OpenPrinterIfReady, else opened now),
+// all of it, under an exclusive lock so that jobs of two readers never interleave, and
+// closes it. A file is appended to. Returns 0, or the errno of the failure; a queue's
+// refusal is EIO, with the print service's words in PrintFailure.
+int WritePrintJob(const std::string& name, const std::string& bytes);
+extern std::string PrintFailure;
+// Closes a printer left open by OpenPrinterIfReady without a job.
+void ClosePrinter();

@@ -1,0 +1,56 @@
+// Heap blocks with accounting: every block taken is remembered until it is released.
+#include "runtime/heap.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "runtime/run_error.h"
+
+size_t HeapInUse = 0;
+size_t HeapLimit = 0;
+
+namespace {
+struct TakenBlock {
+  void* Block;
+  size_t Size;
+};
+// The few blocks a run holds at once (at most six), so that a run that ends early can give
+// them all back.
+std::vector<TakenBlock> TakenBlocks;
+}  // namespace
+
+void* TakeBlock(size_t size) {
+  if (HeapLimit != 0 && HeapInUse + size > HeapLimit) RunError(ErrorHeap, "taking memory", "");
+  void* block = std::malloc(size);
+  if (block == nullptr) RunError(ErrorHeap, "taking memory", "");
+  TakenBlocks.push_back(TakenBlock{block, size});
+  HeapInUse += size;
+  return block;
+}
+
+void ReleaseBlock(void* block, size_t size) {
+  if (block == nullptr) return;
+  for (size_t i = TakenBlocks.size(); i-- > 0;)
+    if (TakenBlocks[i].Block == block) {
+      TakenBlocks.erase(TakenBlocks.begin() + static_cast<long>(i));
+      break;
+    }
+  std::free(block);
+  HeapInUse -= size;
+}
+
+void ReleaseAllBlocks() {
+  for (const TakenBlock& t : TakenBlocks) std::free(t.Block);
+  TakenBlocks.clear();
+  HeapInUse = 0;
+}
+
+uint32_t LargestFreeBlock() {
+  if (HeapLimit != 0) return HeapInUse >= HeapLimit ? 0 : static_cast<uint32_t>(HeapLimit - HeapInUse);
+  // The system gives no such figure; a block that can be taken is free.
+  constexpr size_t Probe = 1 << 20;
+  void* block = std::malloc(Probe);
+  if (block == nullptr) return 0;
+  std::free(block);
+  return Probe;
+}

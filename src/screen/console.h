@@ -1,0 +1,27 @@
+// The console: the current text colours that clearing and the line input's echo use, and
+// the line input itself, on the grid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "text/text.h"
+
+// The current text colours.
+extern uint8_t TextAttr;
+// The colours in force when the program started: light grey on black.
+constexpr uint8_t StartupAttr = 0x07;
+void SetTextColours(uint8_t fg, uint8_t bg);
+void RestoreStartupColours();
+// Blank screen in the current colours, cursor at column 1, row 1.
+void ClearScreen();
+
+// Console line input at the cursor: echo in the current colours, wrapping at column 80 and
+// scrolling the grid past the last row; Backspace removes the last character, Esc all of
+// them, Enter ends. At most 126 characters can be typed.
+constexpr size_t ConsoleLineLimit = 126;
+Text ReadConsoleLine();
+
+// Resets the console and the screen between runs (tests run many in one process): the
+// colours, the error report, the popups, the grid and the cursor.
+void ResetRuntime();

@@ -1,0 +1,170 @@
+// Printing through the system's print service, against a private cupsd on loopback: which
+// queue is the printer, when a queue is ready, and that each job arrives whole, raw and alone.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <string>
+
+#include "print/print_queue.h"
+#include "print/print_job.h"
+#include "print/printer.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
+#include "screen/scripted_device.h"
+#include "tests/support/cups_service.h"
+#include "tests/support/saved_environment.h"
+
+namespace {
+
+// libcups keeps the server it found; once the settings are put back, the next client must
+// read them again. Declared before the SavedEnvironment, so that it goes after it.
+struct ReadServerAgain {
+  ~ReadServerAgain() { cupsSetServer(nullptr); }
+};
+
+// Every byte value, then a print job's closing form feed line.
+std::string EveryByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  return bytes + "\x0c\r\n";
+}
+
+class PrintQueue : public ::testing::Test {
+ protected:
+  void SetUp() override { StartService({{"paper", false, true, true}, {"halted", true, true, false},
+                                        {"closed", false, false, false}}); }
+  void TearDown() override { ClosePrinter(); }
+
+  void StartService(const std::vector<CupsQueue>& queues) {
+    if (!service.Start(queues)) return MissingPrintService(service);
+    service.UseInThisProcess();
+    unsetenv("FOLIO_PRINTER");
+    cupsSetServer(nullptr);
+  }
+
+  ReadServerAgain readAgain;
+  SavedEnvironment saved{PrinterSettings};
+  CupsService service;
+};
+
+TEST_F(PrintQueue, AQueueIsReadyOnlyWhenItExistsIsNotStoppedAndAcceptsJobs) {
+  const struct {
+    const char* Printer;
+    bool Ready;
+  } cases[] = {
+      {"cups:paper", true},
+      {"cups:halted", false},  // stopped: it would hold the job instead of printing it
+      {"cups:closed", false},  // rejecting jobs
+      {"cups:nosuch", false},
+      {"cups:", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Printer);
+    EXPECT_EQ(OpenPrinterIfReady(c.Printer), c.Ready);
+  }
+}
+
+TEST_F(PrintQueue, EachJobArrivesAsOneJobWithItsBytesUnchanged) {
+  const std::string first = EveryByte();
+  std::string second;
+  for (int i = 1; i <= 1200; ++i) second += "Line " + std::to_string(i) + "\r\n" + (i % 58 == 0 ? "\x0c\r\n" : "");
+  second += "\x0c\r\n";
+  ASSERT_TRUE(OpenPrinterIfReady("cups:paper"));
+  ASSERT_EQ(WritePrintJob("cups:paper", first), 0) << PrintFailure;
+  ASSERT_EQ(WritePrintJob("cups:paper", second), 0) << PrintFailure;
+  ASSERT_TRUE(service.WaitForJobs("paper", 2)) << service.LogTail();
+  const std::vector<std::string> jobs = service.Jobs("paper");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], first);
+  EXPECT_EQ(jobs[1], second);
+}
+
+TEST_F(PrintQueue, WithoutTheSettingTheDefaultDestinationIsThePrinter) {
+  EXPECT_EQ(DefaultPrintQueue(), "paper");
+  EXPECT_EQ(PrinterName(), "cups:paper");
+  setenv("FOLIO_PRINTER", "", 1);
+  EXPECT_EQ(PrinterName(), "cups:paper");
+  // A setting names the printer whatever the default.
+  setenv("FOLIO_PRINTER", "cups:closed", 1);
+  EXPECT_EQ(PrinterName(), "cups:closed");
+  setenv("FOLIO_PRINTER", "/tmp/paper", 1);
+  EXPECT_EQ(PrinterName(), "/tmp/paper");
+  unsetenv("FOLIO_PRINTER");
+  ASSERT_TRUE(OpenPrinterIfReady(PrinterName()));
+  ASSERT_EQ(WritePrintJob(PrinterName(), "by default\r\n"), 0) << PrintFailure;
+  ASSERT_TRUE(service.WaitForJobs("paper", 1)) << service.LogTail();
+  EXPECT_EQ(service.Jobs("paper"), std::vector<std::string>{"by default\r\n"});
+}
+
+TEST_F(PrintQueue, AJobForAQueueThatIsNotThereFailsWithTheServicesWords) {
+  EXPECT_EQ(WritePrintJob("cups:nosuch", "x\r\n"), EIO);
+  EXPECT_FALSE(PrintFailure.empty());
+  // Once the service has gone, the queue it had is not ready and its job fails.
+  service.Stop();
+  EXPECT_FALSE(OpenPrinterIfReady("cups:paper"));
+  EXPECT_EQ(WritePrintJob("cups:paper", "x\r\n"), EIO);
+  EXPECT_TRUE(service.Jobs("paper").empty());
+}
+
+// A device that hands its jobs to the real printer, as the terminal does.
+class PrinterDevice : public ScriptedDevice {
+ public:
+  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+};
+
+TEST_F(PrintQueue, AFailedJobEndsTheRunWithANumberedReportInTheServicesWords) {
+  ResetRuntime();
+  PrinterDevice device;
+  ActiveDevice = &device;
+  setenv("FOLIO_PRINTER", "cups:nosuch", 1);
+  try {
+    SendPrintJob("x\r\n\x0c\r\n");
+    FAIL() << "the job did not fail";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.ExitCode, ErrorHardware);
+  }
+  EXPECT_NE(ErrorReport.find("Error 162: the print service refused the job: "), std::string::npos) << ErrorReport;
+  EXPECT_NE(ErrorReport.find("(printing to cups:nosuch)"), std::string::npos) << ErrorReport;
+  ActiveDevice = nullptr;
+}
+
+class PrintQueueWithoutDefault : public PrintQueue {
+ protected:
+  void SetUp() override { StartService({{"paper", false, true, false}}); }
+};
+
+TEST_F(PrintQueueWithoutDefault, WithoutADefaultDestinationTheParallelPortIsThePrinter) {
+  EXPECT_EQ(DefaultPrintQueue(), "");
+  EXPECT_EQ(PrinterName(), "/dev/lp0");
+  // The queue can still be named.
+  EXPECT_TRUE(OpenPrinterIfReady("cups:paper"));
+}
+
+TEST(PrintQueueAbsent, WithNoPrintServiceTheParallelPortIsThePrinterAndNoQueueIsReady) {
+  ReadServerAgain readAgain;
+  SavedEnvironment saved{PrinterSettings};
+  unsetenv("FOLIO_PRINTER");
+  unsetenv("LPDEST");
+  unsetenv("PRINTER");
+  // A loopback port that nothing listens on: the service is refused at once.
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
+  cupsSetServer(nullptr);
+  TempDir home;
+  setenv("HOME", home.Path.c_str(), 1);
+  setenv("CUPS_SERVERROOT", home.Path.c_str(), 1);
+  EXPECT_EQ(PrinterName(), "/dev/lp0");
+  EXPECT_FALSE(OpenPrinterIfReady("cups:paper"));
+  EXPECT_EQ(WritePrintJob("cups:paper", "x\r\n"), EIO);
+  close(s);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The key tables: ncurses keys, Alt with a letter, typed characters and pointer motion as
+// PC codes.
+#include "terminal/terminal_keys.h"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/glyphs.h"
+
+namespace {
+
+TEST(ExtendedKeys, NcursesKeysGiveTheirPcCodes) {
+  struct Case {
+    int CursesKey, Code;
+  };
+  const Case cases[] = {
+      {KEY_F(1), 187},  {KEY_F(2), 188},   {KEY_F(9), 195},   {KEY_F(10), 196},  {KEY_HOME, 199},
+      {KEY_UP, 200},    {KEY_PPAGE, 201},  {KEY_LEFT, 203},   {KEY_RIGHT, 205},  {KEY_END, 207},
+      {KEY_DOWN, 208},  {KEY_NPAGE, 209},  {KEY_IC, 210},     {KEY_DC, 211},     {KEY_ENTER, 13},
+      {KEY_BACKSPACE, 8},
+      // The keypad's corners and the names some terminals give Home and End.
+      {KEY_A1, 199},    {KEY_A3, 201},     {KEY_C1, 207},     {KEY_C3, 209},     {KEY_FIND, 199},
+      {KEY_SELECT, 207},
+      // Outside the table: ignored.
+      {KEY_F(11), NoKey}, {KEY_F(12), NoKey}, {KEY_BTAB, NoKey}, {KEY_SR, NoKey}, {KEY_B2, NoKey},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExtendedKeyCode(c.CursesKey), c.Code) << "curses key " << c.CursesKey;
+}
+
+TEST(AltKeys, EachLetterGivesItsScanCodeInEitherCase) {
+  // The PC keyboard's letter rows and the scan code of each row's first key.
+  struct Row {
+    const char* Letters;
+    int FirstScanCode;
+  };
+  const Row rows[] = {{"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}};
+  int letters = 0;
+  for (const Row& row : rows)
+    for (int i = 0; row.Letters[i] != '\0'; ++i) {
+      const char ch = row.Letters[i];
+      EXPECT_EQ(AltKeyCode(static_cast<char32_t>(ch)), 128 + row.FirstScanCode + i) << "Alt-" << ch;
+      EXPECT_EQ(AltKeyCode(static_cast<char32_t>(ch - 'a' + 'A')), 128 + row.FirstScanCode + i) << "Alt-" << ch;
+      ++letters;
+    }
+  EXPECT_EQ(letters, 26);
+  EXPECT_EQ(AltKeyCode(U'p'), 153);
+  EXPECT_EQ(AltKeyCode(U'd'), 160);
+  for (char32_t other : {U'1', U' ', U'[', U'é', U'\x1b'}) EXPECT_EQ(AltKeyCode(other), NoKey);
+}
+
+TEST(TypedCharacters, UnicodeBecomesTheCodePageByte) {
+  struct Case {
+    char32_t Ch;
+    int Byte;
+  };
+  const Case cases[] = {{U'A', 'A'},     {U'~', '~'},     {U'é', 0x82},   {U'Ç', 0x80}, {U'ñ', 0xA4},
+                        {U'ß', 0xE1},    {U'½', 0xAB},    {U'\u00A0', 0xFF}, {U'€', NoKey}, {U'ł', NoKey}};
+  for (const Case& c : cases) EXPECT_EQ(UnicodeToCp437(c.Ch), c.Byte) << static_cast<uint32_t>(c.Ch);
+  // Every upper byte comes back from its own glyph: no glyph stands for two bytes.
+  for (int b = 0x80; b < 0x100; ++b) EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode[b]), b);
+}
+
+TEST(TypedCharacters, KeyEventsOfCharacters) {
+  struct Case {
+    char32_t Ch;
+    bool Gives;
+    int Code;
+    bool IsText;
+  };
+  const Case cases[] = {
+      {U'\r', true, 13, false},  {U'\n', true, 13, false}, {U'\x7f', true, 8, false}, {U'\b', true, 8, false},
+      {U'\t', true, 9, false},   {U'\x01', true, 1, false}, {U'a', true, 'a', true},   {U' ', true, ' ', true},
+      {U'é', true, 0x82, true},  {U'\u00A0', true, 0xFF, true},
+      // No key: NUL, a character outside the code page, the glyph of a control byte.
+      {U'\0', false, 0, false},  {U'€', false, 0, false},   {U'☺', false, 0, false},   {U'⌂', false, 0, false},
+  };
+  for (const Case& c : cases) {
+    KeyEvent e = {0, false};
+    ASSERT_EQ(TypedKeyEvent(c.Ch, e), c.Gives) << static_cast<uint32_t>(c.Ch);
+    if (!c.Gives) continue;
+    EXPECT_EQ(e.Code, c.Code) << static_cast<uint32_t>(c.Ch);
+    EXPECT_EQ(e.IsText, c.IsText) << static_cast<uint32_t>(c.Ch);
+  }
+}
+
+TEST(PointerMotion, ARowOrThreeColumnsFromTheLastReport) {
+  struct Step {
+    int Col, Row, Code;
+  };
+  const Step steps[] = {
+      {40, 12, NoKey},      // the first position is only the reference
+      {41, 12, NoKey},      {42, 12, NoKey},  // two columns: not yet
+      {43, 12, KeyMouseRight},                   // three from 40
+      {43, 11, KeyMouseUp},    {43, 11, NoKey},  {44, 12, KeyMouseDown},
+      {42, 12, NoKey},      {41, 12, KeyMouseLeft},
+      {45, 14, KeyMouseDown},  // diagonal: the vertical move is reported
+      {48, 14, KeyMouseRight}, {48, 9, KeyMouseUp},
+  };
+  PointerTrack track = {0, 0, false};
+  int i = 0;
+  for (const Step& s : steps) EXPECT_EQ(MotionCode(track, s.Col, s.Row), s.Code) << "step " << i++;
+}
+
+}  // namespace
