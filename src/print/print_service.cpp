@@ -25,9 +25,11 @@ static_assert(SameCall<decltype(PrintServiceCalls::FinishDestDocument), decltype
 static_assert(SameCall<decltype(PrintServiceCalls::CancelDestJob), decltype(&cupsCancelDestJob)>);
 static_assert(SameCall<decltype(PrintServiceCalls::LastErrorString), decltype(&cupsLastErrorString)>);
 
-PrintServiceCalls Calls = {};
 const PrintServiceCalls* InUse = nullptr;
 bool LoadTried = false;
+
+#ifndef FOLIO_STATIC_READER
+PrintServiceCalls Calls = {};
 
 template <typename Call>
 bool Resolve(void* library, const char* name, Call& call) {
@@ -53,6 +55,7 @@ std::string LastLoadError(const char* library) {
   const char* error = dlerror();
   return error != nullptr ? error : std::string(library) + " cannot be loaded";
 }
+#endif
 
 }  // namespace
 
@@ -62,6 +65,12 @@ const PrintServiceCalls* LoadPrintService(const char* library) {
   LoadTried = true;
   InUse = nullptr;
   PrintServiceFailure.clear();
+#ifdef FOLIO_STATIC_READER
+  // A static program cannot take in a shared library safely: the library would need the
+  // very C library that the program was linked with, which the machine may not have.
+  PrintServiceFailure = std::string(library) + " is not loaded by a statically linked reader";
+  return nullptr;
+#else
   dlerror();  // an earlier failure's words must not stand for this one's
   void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -79,6 +88,7 @@ const PrintServiceCalls* LoadPrintService(const char* library) {
   Calls = calls;
   InUse = &Calls;
   return InUse;
+#endif
 }
 
 const PrintServiceCalls* PrintService() {
