@@ -51,11 +51,20 @@ int RunBuild(const BuildArguments& args) {
     if (!SetChoice(request.CommandLine, name, value, error)) return Fail("--" + name + ": " + error);
   request.CommandLine.Print = args.Print;
 
+  // The machine asked for: --arch, else the manifest's arch; else the stub's own, or this one.
+  ReaderArch wanted = ReaderArch::Unknown;
+  std::string wantedBy = "--arch";
+  if (!args.Arch.empty() && !ArchFromName(args.Arch, wanted))
+    return Fail("--arch: \"" + args.Arch + "\" is not a machine folio builds readers for (x86_64, aarch64)");
   const bool manifest = args.Inputs.size() == 1 && IsManifestName(args.Inputs[0]);
   if (manifest) {
     std::string text;
     Manifest m;
     if (!ReadWholeFile(args.Inputs[0], text, error) || !ParseManifest(text, args.Inputs[0], m, error)) return Fail(error);
+    if (wanted == ReaderArch::Unknown && m.Arch != ReaderArch::Unknown && !args.ForThisMachine) {
+      wanted = m.Arch;
+      wantedBy = args.Inputs[0] + " (arch)";
+    }
     request.FromManifest = true;
     request.Top = m.Top;
     for (const ManifestDocument& d : m.Documents) request.Inputs.push_back({d.Path, d.Settings});
@@ -70,12 +79,19 @@ int RunBuild(const BuildArguments& args) {
   std::string program;
   std::string programName = "the reader program built into folio";
   if (args.StubPath.empty()) {
-    program.assign(reinterpret_cast<const char*>(FolioEmbeddedReader), FolioEmbeddedReaderSize);
+    if (wanted == ReaderArch::Unknown || args.ForThisMachine) wanted = ThisMachine();
+    if (!CarriedReader(wanted, program, error)) return Fail(error);
   } else {
     programName = args.StubPath;
     if (!ReadWholeFile(args.StubPath, program, error)) return Fail(error);
   }
   if (!CheckReaderProgram(program, programName, error)) return Fail(error);
+  std::string why;
+  const ReaderArch arch = ProgramArch(program, why);
+  if (arch == ReaderArch::Unknown) return Fail(programName + ": " + why);
+  if (wanted != ReaderArch::Unknown && arch != wanted)
+    return Fail(programName + ": a reader program for " + ArchName(arch) + ", but " + wantedBy + " asks for " +
+                ArchName(wanted));
 
   BuildResult result;
   std::vector<std::string> messages;
@@ -106,7 +122,7 @@ int RunCheck(const std::string& file) {
   ReadReaderFile(bytes, view, error);
   std::cout << file << ": sound, "
             << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
-            << "\n";
+            << ", " << ProgramText(view) << "\n";
   return 0;
 }
 
@@ -115,6 +131,9 @@ int RunExtract(const ExtractArguments& args) {
   std::string bytes;
   ReaderFileView view;
   if (!OpenReaderFile(args.File, bytes, view)) return ExitFailure;
+  // The documents read the same whatever the program; worth a word only when the file is
+  // not one to try on this machine.
+  if (view.Arch != ThisMachine()) std::cerr << "folio: note: " << args.File << ": a reader " << ProgramText(view) << "\n";
   const size_t count = view.Records.size();
   if (args.Document > count)
     return Fail(args.File + ": there is no document " + std::to_string(args.Document) + "; the file holds " +

@@ -14,6 +14,8 @@ struct BuildArguments {
   std::string Output;
   std::vector<std::string> Inputs;
   std::string StubPath;  // empty: the reader that folio carries
+  std::string Arch;      // the machine of the reader ("x86_64", "aarch64"); empty: not given
+  bool ForThisMachine = false;  // folio view runs the reader here, whatever the manifest says
   std::map<std::string, std::string> Settings;  // given options by name ("text-colours")
   std::optional<bool> Print;
 };

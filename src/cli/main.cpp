@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/view.h"
+#include "pack/reader_arch.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void AddBuildOptions(CLI::App* command, BuildOptions& o) {
         ->type_name(setting[1]);
   CLI::Option* printOption = command->add_flag("--print", o.Print, "allow printing and saving (the default)");
   command->add_flag("--no-print", o.NoPrint, "forbid printing and saving")->excludes(printOption);
-  command->add_option("--stub", o.Arguments.StubPath, "another reader program to put in front (a folio-reader build)")
+  command->add_option("--stub", o.Arguments.StubPath, "another reader program to put in front (a folio-reader build for x86_64 or aarch64)")
       ->type_name("FILE");
   command->add_option("INPUT", o.Arguments.Inputs, "text files, one document each, or one manifest (.toml)")
       ->required()
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   CLI::App* buildCommand = app.add_subcommand("build", "Pack text files (or a manifest's documents) into a reader file.");
   buildCommand->add_option("-o,--output", build.Arguments.Output, "the reader file to write")->required()->type_name("FILE");
   AddBuildOptions(buildCommand, build);
+  // Only build has it: view runs the reader here.
+  buildCommand
+      ->add_option("--arch", build.Arguments.Arch,
+                   std::string("the machine the reader is for: x86_64 or aarch64 (default: this one, ") +
+                       ArchName(ThisMachine()) + ")")
+      ->check(CLI::IsMember({"x86_64", "aarch64", "amd64", "arm64"}))
+      ->type_name("MACHINE");
   CLI::App* viewCommand =
       app.add_subcommand("view", "Pack text files as build does into a temporary reader and open it here.");
   AddBuildOptions(viewCommand, view);

@@ -92,6 +92,7 @@ int RunView(BuildArguments args) {
   }
   const std::filesystem::path dir = pattern;
   args.Output = (dir / ReaderName(args)).string();
+  args.ForThisMachine = true;
   int code = RunBuild(args);
   if (code == 0) code = RunAndWait(args.Output);
   std::filesystem::remove_all(dir, ec);

@@ -22,6 +22,7 @@ bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string&
   view = ReaderFileView();
   const size_t size = bytes.size();
   view.Size = size;
+  view.Arch = ProgramArch(bytes, view.ArchProblem);
   if (size < MinimumSummedSize) {
     error = std::to_string(size) + " bytes is too short for a reader file, which holds at least the " +
             std::to_string(MinimumSummedSize) + " bytes that the self-test reads";

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "pack/reader_arch.h"
 #include "text/text.h"
 #include "store/format.h"
 
 struct ReaderFileView {
   size_t Size = 0;
+  ReaderArch Arch = ReaderArch::Unknown;  // the machine the program at the front is for
+  std::string ArchProblem;                // why it is Unknown
   uint32_t DataStart = 0;
   uint8_t EntryCount = 0;
   bool Catalogue = false;
@@ -25,7 +28,8 @@ struct ReaderFileView {
 
 // Reads the layout as the reader does. What keeps the reader (or this reading) from finding
 // the documents is an error: too short for the summed blocks, no DataStart mark, DataStart,
-// EntryCount or the directory out of bounds. A wrong sum is not: the caller decides.
+// EntryCount or the directory out of bounds. A wrong sum is not, nor a program for no machine
+// that folio knows (Arch Unknown): the caller decides.
 bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string& error);
 
 // The document's lines, decoded by the reader's own decoder from the bytes that the reader

@@ -38,16 +38,19 @@ bool ColoursInRange(uint8_t fg, uint8_t bg) { return fg <= 15 && bg <= 7; }
 
 }  // namespace
 
+std::string ProgramText(const ReaderFileView& view) {
+  return view.Arch == ReaderArch::Unknown ? "for no machine that folio knows (" + view.ArchProblem + ")"
+                                          : std::string("for ") + ArchName(view.Arch);
+}
+
 std::string ListText(const std::string& bytes, const ReaderFileView& view) {
-  std::string out;
+  std::string out = view.Catalogue ? "catalogue of " + std::to_string(view.EntryCount) + " documents\n" : "single document\n";
+  out += "program: " + std::to_string(view.DataStart) + " bytes, " + ProgramText(view) + "\n";
   if (view.Catalogue) {
     const CatalogueHeader& h = view.Header;
-    out += "catalogue of " + std::to_string(view.EntryCount) + " documents\n";
     out += "title: \"" + Utf8FromCp437(FieldText(h.TitleLength, h.TitleChars, MaxCatalogueTitleLength)) + "\" in " +
            ColourPairText(h.TitleFg, h.TitleBg) + "\n";
     out += "backdrop: " + FillCharText(h.FillChar) + " in " + ColourPairText(h.FillFg, h.FillBg) + "\n";
-  } else {
-    out += "single document\n";
   }
   out += "  #  " + Padded("title", 5, MaxTitleLength) + "  lines  packed  print  text colours / status colours\n";
   for (size_t i = 0; i < view.Records.size(); ++i) {
@@ -70,6 +73,9 @@ std::vector<std::string> CheckProblems(const std::string& bytes) {
   if (view.Size >= MinimumSummedSize && view.StoredSum != view.ComputedSum)
     problems.push_back("the stored sum " + Hex(view.StoredSum) + " differs from the sum of the file's first and last blocks, " +
                        Hex(view.ComputedSum) + ": the file was changed, cut short or added to since it was built");
+  // A machine runs only a program made for it: the kernel refuses the rest before the
+  // reader could say anything.
+  if (view.Arch == ReaderArch::Unknown) problems.push_back(view.ArchProblem + ": no machine will run it");
   if (!readable) {
     problems.push_back(error);
     return problems;

@@ -6,8 +6,12 @@
 
 #include "pack/container_read.h"
 
-// The table that "folio list" prints: the form, the catalogue's title and look, and a line
-// for each document.
+// "for aarch64": the machine that the program at the front is for, or why it is for none
+// that folio knows.
+std::string ProgramText(const ReaderFileView& view);
+
+// The table that "folio list" prints: the form, the program's machine and size, the
+// catalogue's title and look, and a line for each document.
 std::string ListText(const std::string& bytes, const ReaderFileView& view);
 
 // Everything that keeps the file from working as packed: the sum, the layout, each record's

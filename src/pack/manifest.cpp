@@ -72,7 +72,7 @@ bool TakeDocument(const toml::node& node, const std::string& path, const std::fi
       haveFile = true;
     } else if (IsOneOf(k, DocumentSettingNames)) {
       if (!TakeSetting(k, value, doc.Settings, where, error)) return false;
-    } else if (IsOneOf(k, CatalogueSettingNames)) {
+    } else if (IsOneOf(k, CatalogueSettingNames) || k == "arch") {
       error = where + "\"" + k + "\" belongs to the whole catalogue, at the top of the manifest, not to one document";
       return false;
     } else {
@@ -115,6 +115,11 @@ bool ParseManifest(const std::string& text, const std::string& path, Manifest& m
       }
       for (const toml::node& item : *list)
         if (!TakeDocument(item, path, base, manifest, error)) return false;
+    } else if (k == "arch") {
+      if (!value.is_string() || !ArchFromName(value.as_string()->get(), manifest.Arch)) {
+        error = where + "\"arch\" must be \"x86_64\" or \"aarch64\"";
+        return false;
+      }
     } else if (IsOneOf(k, DocumentSettingNames) || IsOneOf(k, CatalogueSettingNames)) {
       if (!TakeSetting(k, value, manifest.Top, where, error)) return false;
     } else {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/reader_arch.h"
 #include "pack/settings.h"
 
 struct ManifestDocument {
@@ -13,6 +14,7 @@ struct ManifestDocument {
 
 struct Manifest {
   SettingChoices Top;  // the top level: the catalogue's title and look, defaults for all documents
+  ReaderArch Arch = ReaderArch::Unknown;  // the machine of the reader program; Unknown: not given
   std::vector<ManifestDocument> Documents;
 };
 
