@@ -45,7 +45,6 @@ ExternalProject_Add(folio-reader-aarch64
                                -DFOLIO_READER_ONLY=ON
                                -DFOLIO_STATIC_READER=ON
                                -DFOLIO_TESTS=OFF
-                               -DFOLIO_BENCH=OFF
                                -DFOLIO_STAMP_PROGRAM=$<TARGET_FILE:folio-stamp>
                     INSTALL_COMMAND ""
                     BUILD_ALWAYS ON

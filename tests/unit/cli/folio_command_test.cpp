@@ -278,6 +278,14 @@ TEST_F(FolioCommandTest, AFailedBuildLeavesTheOutputAsItWas) {
   EXPECT_EQ(files, 2u);  // good.txt and out.rdr
 }
 
+// The built reader with its ELF header's first byte changed: the stamp still fits, but no
+// machine would run it.
+std::string NotAnElfProgram() {
+  std::string program = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  program[0] = 'X';
+  return program;
+}
+
 struct ErrorCase {
   std::vector<std::string> Args;
   const char* Words;
@@ -310,6 +318,15 @@ TEST_F(FolioCommandTest, EveryErrorIsOneClearLine) {
       {{"check"}, "FILE is required", 2},
       {{"extract", notReader}, "no reader program", 1},
       {{"extract", notReader, "--encoding", "latin1"}, "--encoding", 2},
+      {{"build", "-o", out, "--arch", "sparc", good}, "--arch", 2},
+      {{"build", "-o", out, Input("bad-arch.toml", "arch = \"mips\"\n[[document]]\nfile = \"good.txt\"\n")},
+       "bad-arch.toml:1: \"arch\" must be \"x86_64\" or \"aarch64\"", 1},
+      {{"build", "-o", out, Input("doc-arch.toml", "[[document]]\nfile = \"good.txt\"\narch = \"aarch64\"\n")},
+       "doc-arch.toml:3: \"arch\" belongs to the whole catalogue", 1},
+      {{"build", "-o", out, "--arch", "aarch64", "--stub", FOLIO_BINARY_DIR "/src/app/folio-reader", good},
+       "folio-reader: a reader program for x86_64, but --arch asks for aarch64", 1},
+      {{"build", "-o", out, "--stub", Input("no-elf", NotAnElfProgram()), good},
+       "no-elf: the program at its front is not an ELF executable", 1},
   };
   for (const ErrorCase& c : cases) {
     std::string name;
@@ -364,6 +381,7 @@ status-colours = "light green on magenta"
   const FolioRun run = Folio({"list", file});
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string expected = file + ": catalogue of 2 documents\n"
+      "program: " + std::to_string(TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader").size()) + " bytes, for x86_64\n"
       "title: \"The Guide\" in yellow on red\n"
       "backdrop: \"\xE2\x96\x93\" (0xB2) in blue on black\n"
       "  #  title                                     lines  packed  print  text colours / status colours\n"
@@ -488,7 +506,7 @@ TEST_F(FolioCommandTest, CheckRejectsADamagedFileAndSaysWhy) {
   }
   const FolioRun run = Folio({"check", good});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out, good + ": sound, a catalogue of 2 documents\n");
+  EXPECT_EQ(run.Out, good + ": sound, a catalogue of 2 documents, for x86_64\n");
 }
 
 TEST_F(FolioCommandTest, AnotherReaderProgramGoesInFrontOnlyWhenItsStampIsRight) {
@@ -511,6 +529,67 @@ TEST_F(FolioCommandTest, TheDefaultProgramIsTheBuiltReader) {
   const ReaderFileView view = View(file, bytes);
   EXPECT_EQ(view.DataStart, reader.size());
   EXPECT_EQ(bytes.substr(0, reader.size()), reader);
+}
+
+// Which program goes in front: --arch, else the manifest's arch, else this machine's; a stub
+// brings its own, which --arch may only confirm. Where this folio was built without the
+// aarch64 reader, asking for it says why.
+TEST_F(FolioCommandTest, TheMachineOfTheReaderIsChosenByArchTheManifestOrTheStub) {
+  const std::string x86 = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  const std::string arm = FOLIO_AARCH64_READER_PROGRAM[0] ? TempDir::Read(FOLIO_AARCH64_READER_PROGRAM) : "";
+  const std::string text = Input("a.txt", "a\n");
+  const std::string armManifest = Input("arm.toml", "arch = \"aarch64\"\n[[document]]\nfile = \"a.txt\"\n");
+  const std::string x86Manifest = Input("x86.toml", "arch = \"amd64\"\n[[document]]\nfile = \"a.txt\"\n");
+  const std::string x86Stub = Input("x86-stub", x86);
+  struct MachineCase {
+    std::vector<std::string> Args;
+    bool Arm;  // the aarch64 program in front, else the x86-64 one
+  };
+  const MachineCase cases[] = {
+      {{text}, false},
+      {{"--arch", "x86_64", text}, false},
+      {{"--arch", "aarch64", text}, true},
+      {{"--arch", "arm64", text}, true},
+      {{armManifest}, true},
+      {{x86Manifest}, false},
+      {{"--arch", "x86_64", armManifest}, false},
+      {{"--arch", "aarch64", x86Manifest}, true},
+      {{"--stub", x86Stub, text}, false},
+      {{"--stub", x86Stub, "--arch", "x86_64", text}, false},
+  };
+  for (const MachineCase& c : cases) {
+    std::string name;
+    for (const std::string& a : c.Args) name += a + " ";
+    SCOPED_TRACE(name);
+    std::vector<std::string> args = {"build", "-o", Dir / "out.rdr"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    const FolioRun run = Folio(args);
+    if (c.Arm && arm.empty()) {
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_NE(run.Err.find("folio: this folio was built without the aarch64 reader: "), std::string::npos) << run.Err;
+      continue;
+    }
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::string& program = c.Arm ? arm : x86;
+    const std::string file = TempDir::Read(Dir / "out.rdr");
+    EXPECT_EQ(file.substr(0, program.size()), program);
+    const FolioRun check = Folio({"check", Dir / "out.rdr"});
+    EXPECT_EQ(check.Out, (Dir / "out.rdr") + ": sound, a single document, for " + (c.Arm ? "aarch64" : "x86_64") + "\n");
+  }
+  if (arm.empty()) return;
+  // The aarch64 program as a stub, and what list and extract make of its file.
+  const std::string armStub = Input("arm-stub", arm);
+  EXPECT_NE(Folio({"build", "-o", Dir / "x.rdr", "--stub", armStub, "--arch", "x86_64", text})
+                .Err.find("arm-stub: a reader program for aarch64, but --arch asks for x86_64"),
+            std::string::npos);
+  const std::string file = Build({"--stub", armStub, text}, "arm.rdr");
+  EXPECT_EQ(TempDir::Read(file).substr(0, arm.size()), arm);
+  const FolioRun list = Folio({"list", file});
+  EXPECT_NE(list.Out.find("\nprogram: " + std::to_string(arm.size()) + " bytes, for aarch64\n"), std::string::npos)
+      << list.Out;
+  const FolioRun extract = Folio({"extract", file, "-o", "-"});
+  EXPECT_EQ(extract.Out, "a\n");
+  EXPECT_EQ(extract.Err, "folio: note: " + file + ": a reader for aarch64\n");
 }
 
 }  // namespace
