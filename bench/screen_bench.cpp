@@ -12,6 +12,12 @@
 // its first part), READER the bare folio-reader binary, --catalogue a reader of 250
 // documents, --floor the ncurses-floor program (run on FILE, its figures beside folio's). Start-up times are medians of --runs starts, taken in turns; the peak memory the
 // median of --memory-runs runs. Exits non-zero when a program did not show what it should.
+//
+//   folio-screen-bench --text FILE --reader R --arm-reader A --emulator QEMU [--stub READER]
+//                      [--arm-stub AARCH64-READER] [--runs N]
+//
+// is the aarch64 mode instead: A is FILE's reader for aarch64, started as QEMU A; it prints
+// the two stubs' sizes and the two readers' start-ups only.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +42,8 @@ constexpr int PgDnKeys = 5;
 
 struct Options {
   std::string Stub, Text, Reader, LongText, LongReader, Catalogue, Floor;
+  // The aarch64 mode: the same document's reader for aarch64, started through the emulator.
+  std::string ArmReader, ArmStub, Emulator;
   std::string Less = "/usr/bin/less";
   std::string Term = "xterm-256color";
   int Runs = 21;
@@ -272,12 +280,34 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--floor") o.Floor = v;
     else if (a == "--less") o.Less = v;
     else if (a == "--term") o.Term = v;
+    else if (a == "--arm-reader") o.ArmReader = v;
+    else if (a == "--arm-stub") o.ArmStub = v;
+    else if (a == "--emulator") o.Emulator = v;
     else if (a == "--runs") o.Runs = std::max(1, std::atoi(v.c_str()));
     else if (a == "--memory-runs") o.MemoryRuns = std::max(1, std::atoi(v.c_str()));
     else Die("unknown option " + a);
   }
   if (o.Text.empty() || o.Reader.empty()) Die("--text and --reader are required");
+  if (!o.ArmReader.empty() && o.Emulator.empty()) Die("--arm-reader needs --emulator");
   return o;
+}
+
+// The aarch64 mode: both stubs' sizes, and the start-up of the aarch64 reader under the
+// user-mode emulator beside that of the x86-64 reader of the same document, in turns. The
+// emulated figure is a sanity check (the reader starts and draws its page in reasonable
+// time), not a measure of the reader on an ARM machine.
+void ArmTable(const Options& o, const std::vector<std::string>& text) {
+  std::printf("\n### The aarch64 reader\n\n| figure | x86-64 | aarch64 |\n|---|---:|---:|\n");
+  if (!o.Stub.empty() && !o.ArmStub.empty())
+    std::printf("| reader stub on disk, bytes | %ld | %ld |\n", FileSize(o.Stub), FileSize(o.ArmStub));
+  const int middle = static_cast<int>(text.size()) / 2 - 37;
+  Subject native = FolioOn(o.Reader, false, middle);
+  Subject emulated = FolioOn(o.ArmReader, false, middle);
+  emulated.Name = "folio (aarch64, emulated)";
+  emulated.Argv = {o.Emulator, o.ArmReader};
+  const std::vector<double> ms = MedianStartMs({native, emulated}, o);
+  std::printf("| start-up to the first full screen, ms (median of %d; aarch64 under %s) | %.2f | %.2f |\n", o.Runs,
+              o.Emulator.c_str(), ms[0], ms[1]);
 }
 
 }  // namespace
@@ -288,8 +318,13 @@ int main(int argc, char** argv) {
   if (mkdtemp(home) == nullptr) Die("cannot make a home directory");
   HomeDir = home;
 
-  std::printf("## Screen figures (TERM=%s, 80 x 25)\n", o.Term.c_str());
   const std::vector<std::string> text = ReadLines(o.Text);
+  if (!o.ArmReader.empty()) {
+    ArmTable(o, text);
+    rmdir(HomeDir.c_str());
+    return Failed ? 1 : 0;
+  }
+  std::printf("## Screen figures (TERM=%s, 80 x 25)\n", o.Term.c_str());
   // The middle of a single document, on a page boundary of neither program.
   const int middle = static_cast<int>(text.size()) / 2 - 37;
   const Subject folioSubject = FolioOn(o.Reader, false, middle), lessSubject = LessOn(o.Text, middle, o);

@@ -2,7 +2,8 @@
 # Measures folio against less and prints the tables of bench/README.md: builds a Release build
 # in build/bench, packs the GNU GPL, a text ten times its length and a catalogue of 250
 # documents, runs both programs in an 80 x 25 pseudo-terminal (folio-screen-bench), then the
-# Google Benchmark of unpacking and packing (folio-pack-bench).
+# Google Benchmark of unpacking and packing (folio-pack-bench); and, where the build made the
+# aarch64 reader, its stub and its start-up under qemu-user.
 #   scripts/bench.sh [RUNS]      (start-up times are the median of RUNS starts, default 21)
 # Timings depend on the machine and on whatever else it is doing; run it on a quiet one.
 set -euo pipefail
@@ -47,6 +48,15 @@ echo
 "$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
   --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \
   --catalogue "$texts/catalogue-250.reader" --floor "$build/bench/ncurses-floor" --runs "$runs"
+# The aarch64 reader, where this build made one: its stub, and its start-up under qemu-user
+# as a sanity figure.
+arm_stub="$build/aarch64/src/app/folio-reader"
+emulator=$(command -v qemu-aarch64-static || command -v qemu-aarch64 || true)
+if [ -f "$arm_stub" ] && [ -n "$emulator" ]; then
+  "$folio" build --arch aarch64 -o "$texts/gpl-3-aarch64.reader" "$texts/gpl-3.txt"
+  "$build/bench/folio-screen-bench" --stub "$stub" --arm-stub "$arm_stub" --text "$texts/gpl-3.txt" \
+    --reader "$texts/gpl-3.reader" --arm-reader "$texts/gpl-3-aarch64.reader" --emulator "$emulator" --runs "$runs"
+fi
 echo
 echo "## Unpacking and packing (Google Benchmark; MB of document text a second)"
 echo

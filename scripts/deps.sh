@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing folio need, when any is missing.
+# Installs the Debian packages that building and testing folio need, when any is missing: the
+# build machine's, then the arm64 terminal library for the cross build of the aarch64 reader.
 set -euo pipefail
+# The cross compiler and the emulator that runs the aarch64 reader in the tests are packages of
+# the build machine; only the terminal library comes in arm64 form (multiarch).
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
-          libcups2-dev cups-daemon groff-base man-db dpkg-dev file)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+          libcups2-dev cups-daemon groff-base man-db dpkg-dev file
+          g++-aarch64-linux-gnu qemu-user-static)
+arm64_packages=(libncurses-dev:arm64)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+missing=()
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
+
+# The arm64 library needs arm64 package lists. The build goes on without it (and makes the
+# x86-64 reader only), so a failure here is reported, not fatal; and an architecture added
+# here whose lists cannot be had is removed again, so that apt works as it did before.
+[ "$(dpkg --print-architecture)" = amd64 ] || exit 0
+missing=()
+for p in "${arm64_packages[@]}"; do installed "$p" || missing+=("$p"); done
+[ ${#missing[@]} -eq 0 ] && exit 0
+without_arm64() {
+  echo "deps.sh: $1; the build makes the x86-64 reader only." >&2
+  echo "deps.sh: a source without arm64 lists can be kept to amd64 with 'Architectures: amd64' (deb822)" \
+       "or '[arch=amd64]' (sources.list), then run scripts/deps.sh again." >&2
+  exit 0
+}
+added=""
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "adding the arm64 architecture for ${missing[*]}"
+  $sudo dpkg --add-architecture arm64
+  added=yes
+fi
+if ! $sudo apt-get update -qq; then
+  if [ -n "$added" ]; then
+    $sudo dpkg --remove-architecture arm64
+    $sudo apt-get update -qq || true
+  fi
+  without_arm64 "the package lists for arm64 cannot be had (apt-get update failed with arm64 added)"
+fi
 echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+  without_arm64 "${missing[*]} cannot be installed"
