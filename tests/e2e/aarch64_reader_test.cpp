@@ -2,6 +2,7 @@
 // no binfmt): its screens and keys in a pseudo-terminal, its pipe output byte for byte that of
 // the x86-64 reader, its own file found through the emulator's /proc, and the damaged files
 // that matter, for both machines, as folio list and check and the reader itself take them.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -79,6 +80,29 @@ void ExpectFirstScreen(const std::string& program, const std::vector<std::string
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+}
+
+// The program folio puts in front for aarch64 is made for it and fully static: no program
+// interpreter, no dynamic section. (With the arm64 C library installed through multiarch, a
+// dynamic one would run under the emulator here too, but not on an ARM machine without the
+// same libraries.)
+TEST(AArch64Reader, TheProgramIsAStaticAArch64Executable) {
+  TempDir dir;
+  const std::string file = TempDir::Read(PackWithFolio(dir, {"--arch", "aarch64", NumberedText(dir, 3)}));
+  ASSERT_GE(file.size(), sizeof(Elf64_Ehdr));
+  Elf64_Ehdr header;
+  file.copy(reinterpret_cast<char*>(&header), sizeof header);
+  EXPECT_EQ(header.e_machine, EM_AARCH64);
+  ASSERT_EQ(header.e_phentsize, sizeof(Elf64_Phdr));
+  ASSERT_GT(header.e_phnum, 0);
+  for (int i = 0; i < header.e_phnum; ++i) {
+    const size_t at = header.e_phoff + size_t(i) * sizeof(Elf64_Phdr);
+    ASSERT_LE(at + sizeof(Elf64_Phdr), file.size());
+    Elf64_Phdr segment;
+    file.copy(reinterpret_cast<char*>(&segment), sizeof segment, at);
+    EXPECT_NE(segment.p_type, uint32_t(PT_INTERP)) << "segment " << i;
+    EXPECT_NE(segment.p_type, uint32_t(PT_DYNAMIC)) << "segment " << i;
+  }
 }
 
 TEST(AArch64Reader, ShowsScrollsFindsAndQuitsUnderTheEmulator) {
