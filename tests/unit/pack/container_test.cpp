@@ -213,6 +213,12 @@ std::vector<DamageCase> Damages() {
   f = ProgramWithStamp(1024, 5000) + std::string(600, 'x');
   Resum(f);
   cases.push_back({"DataStart past the end", f, "DataStart stamp (5000) lies outside"});
+  f = good, PutElfHeader(f, EM_ARM), Resum(f);
+  cases.push_back({"a program for another machine", f, "an ELF executable for machine 40, neither x86_64 (62) nor aarch64 (183): no machine will run it"});
+  f = good, f[0] = 0, Resum(f);
+  cases.push_back({"no ELF header", f, "the program at its front is not an ELF executable: no machine will run it"});
+  f = good, f[EI_CLASS] = ELFCLASS32, Resum(f);
+  cases.push_back({"a 32-bit ELF header", f, "not a 64-bit little-endian ELF executable"});
   f = good, f[directory + 67 + 59] = 0x10, Resum(f);
   cases.push_back({"text offset past the end", f, "document 2: its packed text"});
   f = good, f[directory + 60] = static_cast<char>(0x60), f[directory + 61] = static_cast<char>(0xEA), Resum(f);

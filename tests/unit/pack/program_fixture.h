@@ -1,6 +1,8 @@
-// A stand-in for the reader program in front of test files: filler bytes with the DataStart
-// mark and a stamp, as the reader build leaves them.
+// A stand-in for the reader program in front of test files: an x86-64 ELF header, filler
+// bytes and the DataStart mark with a stamp, as the reader build leaves them.
 #pragma once
+
+#include <elf.h>
 
 #include <cstring>
 #include <string>
@@ -9,8 +11,22 @@
 #include "store/format.h"
 #include "tests/support/reader_file.h"
 
+// The front of an ELF header as a 64-bit little-endian executable for the machine has it:
+// all that the packer reads of a program's header.
+inline void PutElfHeader(std::string& program, uint16_t machine = EM_X86_64) {
+  Elf64_Ehdr header = {};
+  std::memcpy(header.e_ident, ELFMAG, SELFMAG);
+  header.e_ident[EI_CLASS] = ELFCLASS64;
+  header.e_ident[EI_DATA] = ELFDATA2LSB;
+  header.e_ident[EI_VERSION] = EV_CURRENT;
+  header.e_type = ET_EXEC;
+  header.e_machine = machine;
+  program.replace(0, sizeof header, reinterpret_cast<const char*>(&header), sizeof header);
+}
+
 inline std::string ProgramWithStamp(size_t length, uint32_t stamp, size_t markAt = 100) {
   std::string program = TestStub(length);
+  PutElfHeader(program);
   program.replace(markAt, DataStartMarkerLength, DataStartMarker, DataStartMarkerLength);
   uint8_t b[4];
   PutU32(b, stamp);
