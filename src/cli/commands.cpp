@@ -76,10 +76,14 @@ int RunBuild(const BuildArguments& args) {
     }
   }
 
+  if (args.ForThisMachine) {
+    wanted = ThisMachine();
+    wantedBy = "folio view, which runs it here,";
+  }
   std::string program;
   std::string programName = "the reader program built into folio";
   if (args.StubPath.empty()) {
-    if (wanted == ReaderArch::Unknown || args.ForThisMachine) wanted = ThisMachine();
+    if (wanted == ReaderArch::Unknown) wanted = ThisMachine();
     if (!CarriedReader(wanted, program, error)) return Fail(error);
   } else {
     programName = args.StubPath;

@@ -576,11 +576,19 @@ TEST_F(FolioCommandTest, TheMachineOfTheReaderIsChosenByArchTheManifestOrTheStub
     const FolioRun check = Folio({"check", Dir / "out.rdr"});
     EXPECT_EQ(check.Out, (Dir / "out.rdr") + ": sound, a single document, for " + (c.Arm ? "aarch64" : "x86_64") + "\n");
   }
+  // folio view packs this machine's reader whatever the manifest says, and runs it: with its
+  // output not a terminal, the reader writes the text.
+  const FolioRun view = Folio({"view", armManifest});
+  EXPECT_EQ(view.Status, 0) << view.Err;
+  EXPECT_EQ(view.Out, "a\n");
   if (arm.empty()) return;
   // The aarch64 program as a stub, and what list and extract make of its file.
   const std::string armStub = Input("arm-stub", arm);
   EXPECT_NE(Folio({"build", "-o", Dir / "x.rdr", "--stub", armStub, "--arch", "x86_64", text})
                 .Err.find("arm-stub: a reader program for aarch64, but --arch asks for x86_64"),
+            std::string::npos);
+  EXPECT_NE(Folio({"view", "--stub", armStub, text})
+                .Err.find("arm-stub: a reader program for aarch64, but folio view, which runs it here, asks for x86_64"),
             std::string::npos);
   const std::string file = Build({"--stub", armStub, text}, "arm.rdr");
   EXPECT_EQ(TempDir::Read(file).substr(0, arm.size()), arm);
