@@ -49,5 +49,4 @@ ExternalProject_Add(folio-reader-aarch64
                     INSTALL_COMMAND ""
                     BUILD_ALWAYS ON
                     BUILD_BYPRODUCTS ${FOLIO_AARCH64_READER}
-                    DEPENDS folio-stamp
-                    USES_TERMINAL_BUILD ON)
+                    DEPENDS folio-stamp)

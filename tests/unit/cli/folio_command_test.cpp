@@ -109,7 +109,11 @@ Lines HardToPackLines(size_t& fitting) {
 
 std::string Paragraph(size_t length) {
   std::string text;
-  for (int i = 0; text.size() < length; ++i) text += (i ? " " : "") + std::string(1 + i % 7, static_cast<char>('a' + i % 26));
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "" + std::string(...).
+  for (int i = 0; text.size() < length; ++i) {
+    if (i > 0) text += ' ';
+    text.append(size_t(1 + i % 7), static_cast<char>('a' + i % 26));
+  }
   return text.substr(0, length);
 }
 
