@@ -18,7 +18,9 @@ void CodeMarker() {}
 // the inode field up to the line's end, spaces included; it is taken only when that file is
 // still the one mapped (the same inode), which a file removed or replaced since the start
 // (named with " (deleted)") is not. The device is not compared: on an overlay file system the
-// map may give that of the layer beneath.
+// map may give that of the layer beneath. Under qemu-user, which runs an aarch64 reader on
+// another machine, the emulator answers /proc/self/maps with the reader's own mappings at
+// its own addresses (and /proc/self/exe with the reader's file), so the same lookup holds.
 Text MappedFileOf(uintptr_t address) {
   FILE* maps = std::fopen("/proc/self/maps", "re");
   if (maps == nullptr) return Text();
