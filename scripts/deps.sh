@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing folio need, when any is missing.
+# Installs the Debian packages that building and testing folio need, when any is missing;
+# debootstrap too when FOLIO_DEBIAN_ROOTS names releases to test in.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
-          libcups2-dev cups-daemon groff-base man-db dpkg-dev file)
+          libcups2-dev cups-daemon groff-base man-db dpkg-dev file ncurses-base)
+# The tests inside other releases' roots (scripts/debian_root.sh) make them with debootstrap.
+if [ -n "${FOLIO_DEBIAN_ROOTS:-}" ]; then packages+=(debootstrap); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

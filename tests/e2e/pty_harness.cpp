@@ -11,7 +11,6 @@
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/utf8.h"
+#include "tests/support/vterm_compat.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ std::string ModeText(const termios& t) {
 
 int OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
   if (prop == VTERM_PROP_TITLE || prop == VTERM_PROP_ICONNAME) {
-    static_cast<PtyProgram*>(user)->OnTitle(value->string != nullptr ? value->string : "");
+    const VTermStringPiece piece = StringPiece(*value);
+    static_cast<PtyProgram*>(user)->OnTitle(piece.Text.data(), piece.Text.size(), piece.First, piece.Last);
     return 1;
   }
   static_cast<PtyProgram*>(user)->OnTermProp(prop, prop == VTERM_PROP_MOUSE ? value->number : value->boolean);
@@ -58,9 +59,12 @@ void OnOutput(const char* bytes, size_t length, void* user) {
   static_cast<PtyProgram*>(user)->OnTermOutput(bytes, length);
 }
 
-const VTermScreenCallbacks ScreenCallbacks = {
-    nullptr, nullptr, nullptr, OnSetTermProp, nullptr, nullptr, nullptr, nullptr,
-};
+// Newer libvterm releases add callbacks at the end: the ones not named stay null.
+const VTermScreenCallbacks ScreenCallbacks = [] {
+  VTermScreenCallbacks callbacks = {};
+  callbacks.settermprop = OnSetTermProp;
+  return callbacks;
+}();
 
 }  // namespace
 
@@ -195,8 +199,11 @@ void PtyProgram::OnTermOutput(const char* bytes, size_t length) {
   Send(std::string(bytes, length));
 }
 
-void PtyProgram::OnTitle(const char* title) {
-  TitleText = title;
+void PtyProgram::OnTitle(const char* bytes, size_t length, bool first, bool last) {
+  if (first) TitleGathered.clear();
+  TitleGathered.append(bytes, length);
+  if (!last) return;
+  TitleText = TitleGathered;
   ++TitleCount;
 }
 

@@ -117,7 +117,8 @@ class PtyProgram {
   // libvterm's callbacks land here.
   void OnTermProp(int prop, int value);
   void OnTermOutput(const char* bytes, size_t length);
-  void OnTitle(const char* title);
+  // A piece of a title; the title counts as set when its last piece arrives.
+  void OnTitle(const char* bytes, size_t length, bool first, bool last);
 
  private:
   void Pump(int waitMs);
@@ -135,7 +136,7 @@ class PtyProgram {
   std::string StartMode;
   bool CursorShown = true, AltScreenOn = false;
   int MouseTracking = 0;
-  std::string TitleText, Replied;
+  std::string TitleText, TitleGathered, Replied;
   int TitleCount = 0;
 };
 
