@@ -123,7 +123,7 @@ struct Arrival {
 double StartAndSettle(PtySession& s, const Subject& who, const Options& o) {
   std::vector<Arrival> arrivals;
   arrivals.reserve(256);
-  s.OnOutput = [&](PtySession& p) { arrivals.push_back(Arrival{p.LastOutputNs, p.Raw.size()}); };
+  s.OnOutput = [&] { arrivals.push_back(Arrival{s.LastOutputNs, s.Output().size()}); };
   if (!StartSession(s, who.Argv, Environment(o))) Die("cannot start " + who.Argv[0]);
   const bool quiet = WaitQuiet(s, QuietAfterStartMs, LimitMs);
   s.OnOutput = nullptr;
@@ -131,8 +131,8 @@ double StartAndSettle(PtySession& s, const Subject& who, const Options& o) {
   if (arrivals.empty()) return 0;
   std::vector<size_t> ends;
   for (const Arrival& a : arrivals) ends.push_back(a.Bytes);
-  const std::vector<uint64_t> digests = ReplayDigests(s.Raw, ends);
-  const uint64_t shown = ScreenDigest(s);
+  const std::vector<uint64_t> digests = ReplayDigests(s.Output(), ends, SessionCols, SessionRows);
+  const uint64_t shown = s.ScreenDigest();
   for (size_t i = 0; i < digests.size(); ++i)
     if (digests[i] == shown) return static_cast<double>(arrivals[i].AtNs - s.StartNs) / 1e6;
   Check(false, who, "the replayed output never gives the screen shown", s);
@@ -172,7 +172,7 @@ std::vector<double> MedianStartMs(const std::vector<Subject>& subjects, const Op
 // page from top + step on and the program has gone quiet.
 double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::string>& lines, int& top,
                    const std::string& key, int step, int count, const char* name) {
-  const size_t before = s.Raw.size();
+  const size_t before = s.Output().size();
   for (int i = 0; i < count; ++i) {
     top += step;
     SendBytes(s, key);
@@ -180,7 +180,7 @@ double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::str
     Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, want); }, QuietAfterKeyMs, LimitMs), who,
           std::string("no page from line ") + std::to_string(want) + " after " + name, s);
   }
-  return static_cast<double>(s.Raw.size() - before) / count;
+  return static_cast<double>(s.Output().size() - before) / count;
 }
 
 // One run: the first screen, the jump to the middle, the Downs and PgDns, the memory.
@@ -188,7 +188,7 @@ Figures MeasureOnce(const Subject& who, const std::vector<std::string>& lines, c
   Figures f;
   PtySession s;
   StartAndSettle(s, who, o);
-  f.FirstScreenBytes = static_cast<double>(s.Raw.size());
+  f.FirstScreenBytes = static_cast<double>(s.Output().size());
   if (!who.Catalogue) Check(ShowsLinesFrom(s, lines, 1), who, "the first screen is not the text's first page", s);
   if (who.Catalogue) {
     SendBytes(s, "\r");
@@ -201,7 +201,7 @@ Figures MeasureOnce(const Subject& who, const std::vector<std::string>& lines, c
         "no page from line " + std::to_string(top) + " after the jump", s);
   f.BytesPerDown = BytesPerKey(s, who, lines, top, CursorKey(s, 'B'), 1, DownKeys, "Down");
   f.BytesPerPgDn = BytesPerKey(s, who, lines, top, "\033[6~", PageRows, PgDnKeys, "PgDn");
-  f.PeakKiB = static_cast<double>(PeakResidentKiB(s));
+  f.PeakKiB = static_cast<double>(s.PeakResidentKiB());
   SendBytes(s, who.Quit);
   if (who.Catalogue) {
     // Back to the menu, then out of it.

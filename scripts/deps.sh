@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing folio need, when any is missing: the
-# build machine's, then the arm64 terminal library for the cross build of the aarch64 reader.
+# build machine's (debootstrap too when FOLIO_DEBIAN_ROOTS names releases to test in), then
+# the arm64 terminal library for the cross build of the aarch64 reader.
 set -euo pipefail
 # The cross compiler and the emulator that runs the aarch64 reader in the tests are packages of
 # the build machine; only the terminal library comes in arm64 form (multiarch).
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
-          libcups2-dev cups-daemon groff-base man-db dpkg-dev file
+          libcups2-dev cups-daemon groff-base man-db dpkg-dev file ncurses-base
           g++-aarch64-linux-gnu qemu-user-static)
+# The tests inside other releases' roots (scripts/debian_root.sh) make them with debootstrap.
+if [ -n "${FOLIO_DEBIAN_ROOTS:-}" ]; then packages+=(debootstrap); fi
 arm64_packages=(libncurses-dev:arm64)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }

@@ -10,22 +10,91 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
 scripts/deps.sh
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+# The package that holds clang-N's libFuzzer: libclang-rt-N-dev from clang 14 on, before that
+# libclang-common-N-dev.
+fuzzer_runtime_package() {
+  local p
+  for p in "libclang-rt-$1-dev" "libclang-common-$1-dev"; do
+    if apt-cache show --no-all-versions "$p" 2> /dev/null | grep '^Package:' > /dev/null; then
+      echo "$p"
+      return 0
+    fi
+  done
+  return 1
+}
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2> /dev/null | grep -q "install ok installed"; }
+
+# Whether clang-N compiles and links a fuzz target with the flags the fuzz build uses.
+fuzz_flags_work() {
+  local probe status=0
+  probe="$(mktemp -d)"
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$probe/target.cpp"
+  printf 'int main() { return 0; }\n' > "$probe/library.cpp"
+  "clang++-$1" -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all \
+    "$probe/target.cpp" -o "$probe/target" > "$probe/log" 2>&1 &&
+    "clang++-$1" -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer \
+      -fno-sanitize-recover=all "$probe/library.cpp" -o "$probe/library" >> "$probe/log" 2>&1 &&
+    "$probe/target" -runs=1 >> "$probe/log" 2>&1 && "$probe/library" || status=1
+  [ "$status" -eq 0 ] || sed 's/^/  /' "$probe/log" | tail -n 5
+  rm -rf "$probe"
+  return "$status"
+}
+
+# Installs clang-N and its libFuzzer where missing, and tries them.
+clang_usable() {
+  local runtime missing=()
+  runtime="$(fuzzer_runtime_package "$1")" || return 1
+  for p in "clang-$1" "$runtime"; do installed "$p" || missing+=("$p"); done
+  if [ ${#missing[@]} -ne 0 ]; then
+    echo "installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" > /dev/null || return 1
+  fi
+  fuzz_flags_work "$1"
+}
+
+# The newest clang that is installed, else the newest the package sources offer.
+versions_installed() {
+  for c in /usr/bin/clang-[0-9]*; do
+    [[ "$c" =~ /clang-([0-9]+)$ ]] && echo "${BASH_REMATCH[1]}"
+  done | sort -rn
+}
+versions_offered() {
+  apt-cache search --names-only '^clang-[0-9]+$' | sed -n 's/^clang-\([0-9]*\) .*/\1/p' | sort -rn
+}
+clang=""
+for n in $(versions_installed); do
+  if clang_usable "$n"; then clang="$n"; break; fi
 done
-if [ ${#missing[@]} -ne 0 ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo="sudo"
-  echo "installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+if [ -z "$clang" ]; then
+  [ -n "$(versions_offered)" ] || $sudo apt-get update -qq
+  for n in $(versions_offered); do
+    installed "clang-$n" && continue
+    if clang_usable "$n"; then clang="$n"; break; fi
+  done
+fi
+if [ -z "$clang" ]; then
+  echo "no clang with libFuzzer, AddressSanitizer and UBSan found or installable" >&2
+  exit 1
 fi
 
 build=build/fuzz
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF > /dev/null
-cmake --build "$build" -j"$(nproc)" > /dev/null
+echo "building the fuzz targets with clang-$clang in $build"
+log="$build/configure.log"
+mkdir -p "$build"
+# A build directory configured with another compiler starts afresh.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-$clang\$" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+if ! CC="clang-$clang" CXX="clang++-$clang" cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DFOLIO_FUZZ=ON -DFOLIO_TESTS=OFF > "$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
+cmake --build "$build" -j"$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

@@ -24,6 +24,7 @@
 #include "tests/support/cp437_reference.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/utf8.h"
+#include "tests/support/vterm_compat.h"
 
 namespace {
 
@@ -381,6 +382,19 @@ TEST(HostileChecks, TheEmulatedTerminalReportsATitleChangeAndItsAnswers) {
   EXPECT_EQ(p.TitleChanges(), 1);
   EXPECT_EQ(p.Title(), "pwned");
   EXPECT_NE(p.Replies(), "");
+}
+
+TEST(HostileChecks, TheEmulatedTerminalGathersATitleWrittenInTwoGoes) {
+#if !FOLIO_VTERM_STRING_FRAGMENTS
+  GTEST_SKIP() << "libvterm before 0.2 drops a title that arrives in two reads";
+#endif
+  PtyProgram p;
+  PtyOptions o;
+  o.Args = {"-c", "printf '\\033]2;pw'; sleep 0.3; printf 'ned\\007'; sleep 0.3"};
+  ASSERT_TRUE(p.Start("/bin/sh", o));
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_EQ(p.TitleChanges(), 1);
+  EXPECT_EQ(p.Title(), "pwned");
 }
 
 // --- Damaged files made by the packer, in a pseudo-terminal.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "app/reader_main.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr int Enter = 13, Esc = 27, Up = 200, Down = 208, PgDn = 209, Home = 199, End = 207,
-              F1 = 187, AltP = 153, MouseDown = 129;
+constexpr int KeyEnter = 13, KeyEsc = 27, KeyUp = 200, KeyDown = 208, KeyPgDn = 209, KeyHome = 199, KeyEnd = 207,
+              KeyF1 = 187, KeyAltP = 153, KeyMouseDown = 129;
 
 void Append(std::vector<ScriptStep>& to, const std::vector<ScriptStep>& steps) {
   to.insert(to.end(), steps.begin(), steps.end());
@@ -31,21 +32,21 @@ void Append(std::vector<ScriptStep>& to, const std::vector<ScriptStep>& steps) {
 
 // Every key of the viewer that stays on this machine (no saving to disk), then q.
 std::vector<ScriptStep> ViewerKeys() {
-  std::vector<ScriptStep> keys = {Key(End), Key(Home), Key(PgDn), Key(Up), Key(MouseDown), Key('f')};
+  std::vector<ScriptStep> keys = {Key(KeyEnd), Key(KeyHome), Key(KeyPgDn), Key(KeyUp), Key(KeyMouseDown), Key('f')};
   Append(keys, Typed("the"));
-  Append(keys, {Key(Enter), Key('n'), Key('n'), Key('g')});
+  Append(keys, {Key(KeyEnter), Key('n'), Key('n'), Key('g')});
   Append(keys, Typed("12"));
-  Append(keys, {Key(Enter), Key('g')});
+  Append(keys, {Key(KeyEnter), Key('g')});
   Append(keys, Typed("$ff"));
-  Append(keys, {Key(Enter), Key('m'), Key('p'), Key(AltP), Key('m'), Key(F1), Key(' '), Key(Down), Key('q')});
+  Append(keys, {Key(KeyEnter), Key('m'), Key('p'), Key(KeyAltP), Key('m'), Key(KeyF1), Key(' '), Key(KeyDown), Key('q')});
   return keys;
 }
 
 // The menu: the second title, the viewer keys, then the last title, then the end.
 std::vector<ScriptStep> CatalogueKeys() {
-  std::vector<ScriptStep> keys = {Key(Down), Key(Enter)};
+  std::vector<ScriptStep> keys = {Key(KeyDown), Key(KeyEnter)};
   Append(keys, ViewerKeys());
-  Append(keys, {Key(End), Key(Enter), Key(PgDn), Key(Esc), Key(Home), Key(Enter), Key('q'), Key(Esc)});
+  Append(keys, {Key(KeyEnd), Key(KeyEnter), Key(KeyPgDn), Key(KeyEsc), Key(KeyHome), Key(KeyEnter), Key('q'), Key(KeyEsc)});
   return keys;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "app/plain_output.h"
 #include "app/reader_main.h"
 #include "screen/grid.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr uint32_t Stub = 1024;
-constexpr int Enter = 13, Esc = 27, End = 207;
 constexpr int WarningTicks = 183;  // a little over the warning's ten seconds
 
 // How a run ends for the user.
@@ -231,10 +231,10 @@ std::vector<Damage> DamagedFiles() {
 std::vector<ScriptStep> KeysFor(const Damage& c) {
   if (c.Outcome == Ends::Warning) return {Ticks(WarningTicks)};
   std::vector<ScriptStep> keys;
-  if (c.Catalogue) keys.push_back(Key(Enter));
+  if (c.Catalogue) keys.push_back(Key(KeyEnter));
   if (c.Outcome == Ends::Document) {
-    keys.insert(keys.end(), {Key(End), Key('q')});
-    if (c.Catalogue) keys.push_back(Key(Esc));
+    keys.insert(keys.end(), {Key(KeyEnd), Key('q')});
+    if (c.Catalogue) keys.push_back(Key(KeyEsc));
   }
   return keys;
 }
@@ -344,7 +344,7 @@ TEST_F(DamagedFile, ACatalogueWithARecordOutOfRangeStillOpensItsOtherDocuments) 
   const std::string first = "\xFF" + std::string(40, 'T');  // length byte 255 for a 40-byte field
   catalogue = Crafted(catalogue, RecordAt(catalogue, 0), first);
   catalogue = Crafted(catalogue, TextOffsetField(catalogue, 0), U32(0xFFFFFFFFu) + U16(65535));
-  ScriptedDevice dev({Key(208), Key(Enter), Key('q'), Key(199), Key(Enter)});
+  ScriptedDevice dev({Key(208), Key(KeyEnter), Key('q'), Key(199), Key(KeyEnter)});
   const std::string path = dir.Write("reader", catalogue);
   EXPECT_EQ(RunReader(dev, path, Stub), ErrorInvalidFormat);
   EXPECT_EQ(dev.StepsLeft(), 0u);

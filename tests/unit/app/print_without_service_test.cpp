@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "screen/key_codes.h"
 #include "app/reader_main.h"
 #include "print/print_service.h"
 #include "print/printer.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int AltP = 153;
 
 // Keys from the script, and the printer as the terminal has it: the one FOLIO_PRINTER names.
 class PrinterDevice : public ScriptedDevice {
@@ -58,7 +58,7 @@ class ReaderWithoutPrintService : public ::testing::Test {
 };
 
 TEST_F(ReaderWithoutPrintService, AQueueIsNotReadyForEitherPrintCommand) {
-  ASSERT_EQ(Run("cups:paper", {Key('p'), Key(' '), Key(AltP), Key(' '), Key('q')}), 0);
+  ASSERT_EQ(Run("cups:paper", {Key('p'), Key(' '), Key(KeyAltP), Key(' '), Key('q')}), 0);
   // Each command's message waited for its key, and the document came back after it.
   std::vector<size_t> messages;
   for (size_t k = 0; k < dev.Shown.size(); ++k)
@@ -74,7 +74,7 @@ TEST_F(ReaderWithoutPrintService, AQueueIsNotReadyForEitherPrintCommand) {
 
 TEST_F(ReaderWithoutPrintService, AFileGetsEachPrintCommandAsOneJob) {
   const std::string paper = dir.Path + "/paper.prn";
-  ASSERT_EQ(Run(paper, {Key('p'), Key(AltP), Key('q')}), 0);
+  ASSERT_EQ(Run(paper, {Key('p'), Key(KeyAltP), Key('q')}), 0);
   EXPECT_EQ(TempDir::Read(paper),
             LineBytes(1, 24) + FormFeed + LineBytes(1, 58) + FormFeed + LineBytes(59, 60) + FormFeed);
   EXPECT_EQ(Service.ReceivedDocuments(), 0u);

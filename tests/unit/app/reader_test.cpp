@@ -2,6 +2,7 @@
 // and the viewer's screen and keys.
 #include <gtest/gtest.h>
 
+#include "screen/key_codes.h"
 #include "app/reader_main.h"
 #include "screen/grid.h"
 #include "runtime/heap.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int Up = 200, Down = 208, PgUp = 201, PgDn = 209, Home = 199, End = 207;
-constexpr int MouseUp = 128, MouseDown = 129, AltP = 153, AltD = 160, F1 = 187;
 
 const Text StatusOn = " Top=        \x18 \x19 PgDn  PgUp -Scroll <Q>uit <F>ind <N>ext <G>oto <M>ore  F1-Help ";
 const Text StatusOff = " Top=        \x18 \x19 PgDn PgUp Home End -Scroll <Q>uit <F>ind <N>ext <G>oto F1-Help ";
@@ -77,17 +76,17 @@ struct ScrollCase {
 
 TEST_F(ReaderRun, ScrollingKeysMoveTheTopLineWithinTheDocument) {
   const ScrollCase cases[] = {
-      {"down", {Down}, 2},
-      {"up at the top stays", {Up}, 1},
-      {"page down", {PgDn}, 25},
-      {"page down and up", {PgDn, PgUp}, 1},
-      {"page up from line 10", {Down, Down, Down, Down, Down, Down, Down, Down, Down, PgUp}, 1},
-      {"end", {End}, 767},
-      {"down on the last page", {End, Down}, 767},
-      {"page down on the last page", {End, PgDn}, 767},
-      {"home from the end", {End, Home}, 1},
-      {"wheel down twice", {MouseDown, MouseDown}, 3},
-      {"wheel up", {Down, Down, MouseUp}, 2},
+      {"down", {KeyDown}, 2},
+      {"up at the top stays", {KeyUp}, 1},
+      {"page down", {KeyPgDn}, 25},
+      {"page down and up", {KeyPgDn, KeyPgUp}, 1},
+      {"page up from line 10", {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyPgUp}, 1},
+      {"end", {KeyEnd}, 767},
+      {"down on the last page", {KeyEnd, KeyDown}, 767},
+      {"page down on the last page", {KeyEnd, KeyPgDn}, 767},
+      {"home from the end", {KeyEnd, KeyHome}, 1},
+      {"wheel down twice", {KeyMouseDown, KeyMouseDown}, 3},
+      {"wheel up", {KeyDown, KeyDown, KeyMouseUp}, 2},
       {"unlisted keys", {'x', 133, 130, 131, 'z'}, 1},
   };
   for (const ScrollCase& c : cases) {
@@ -105,14 +104,14 @@ TEST_F(ReaderRun, ScrollingKeysMoveTheTopLineWithinTheDocument) {
 }
 
 TEST_F(ReaderRun, AtTheEndOfALongDocumentThePositionLeavesTheArrowVisible) {
-  Run(SingleFormFile(Document(790)), {Key(End), Key('q')});
+  Run(SingleFormFile(Document(790)), {Key(KeyEnd), Key('q')});
   const Text status = RowText(25, Before(1));
   EXPECT_EQ(status.substr(6, 7), "767/790");
   EXPECT_EQ(status[13], '\x18');
 }
 
 TEST_F(ReaderRun, AShortDocumentStaysOnLineOneWithTheRestBlank) {
-  Run(SingleFormFile(Document(10)), {Key(End), Key(PgDn), Key(Down), Key('q')});
+  Run(SingleFormFile(Document(10)), {Key(KeyEnd), Key(KeyPgDn), Key(KeyDown), Key('q')});
   for (size_t k = 0; k <= 3; ++k) {
     const ScreenGrid& s = Before(k);
     EXPECT_EQ(RowText(1, s), PadRight("Line 1", 80, ' '));
@@ -126,14 +125,14 @@ TEST_F(ReaderRun, AShortDocumentStaysOnLineOneWithTheRestBlank) {
 }
 
 TEST_F(ReaderRun, ADocumentOfExactlyOnePageCannotScroll) {
-  Run(SingleFormFile(Document(24)), {Key(Down), Key(End), Key('q')});
+  Run(SingleFormFile(Document(24)), {Key(KeyDown), Key(KeyEnd), Key('q')});
   EXPECT_EQ(RowText(1, Before(2)), PadRight("Line 1", 80, ' '));
   EXPECT_EQ(RowText(24, Before(2)), PadRight("Line 24", 80, ' '));
   EXPECT_EQ(RowText(25, Before(2)), StatusRow(StatusOn, "1/24"));
 }
 
 TEST_F(ReaderRun, AnEmptyDocumentShowsABlankPageAndOneOfNothing) {
-  Run(SingleFormFile(Document(0)), {Key(Down), Key('q')});
+  Run(SingleFormFile(Document(0)), {Key(KeyDown), Key('q')});
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(RowText(row, Before(1)), Text(80, ' '));
   EXPECT_EQ(RowAttr(12, 1, 80, Before(1)), MakeAttr(14, 1));
   EXPECT_EQ(RowText(25, Before(1)), StatusRow(StatusOn, "1/0"));
@@ -151,7 +150,7 @@ TEST_F(ReaderRun, MoreSwitchesTheStatusLineOnlyWhenPrintingIsOn) {
 }
 
 TEST_F(ReaderRun, PrintingKeysDoNothingWhenPrintingIsOff) {
-  Run(SingleFormFile(Document(100, 0)), {Key('p'), Key(AltP), Key(AltD), Key('q')});
+  Run(SingleFormFile(Document(100, 0)), {Key('p'), Key(KeyAltP), Key(KeyAltD), Key('q')});
   EXPECT_TRUE(dev.PrintedJobs.empty());
   EXPECT_EQ(GridText(Before(3)), GridText(Before(0)));
 }

@@ -24,6 +24,7 @@ size_t __sanitizer_get_allocated_size(const volatile void* p);
 }
 #endif
 
+#include "screen/key_codes.h"
 #include "app/reader_main.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -36,7 +37,6 @@ size_t __sanitizer_get_allocated_size(const volatile void* p);
 namespace {
 
 constexpr int Documents = 250, Lines = 790;
-constexpr int Enter = 13, Esc = 27, Down = 208;
 
 #ifdef FOLIO_ASAN
 // AddressSanitizer's own figure moves in steps of its size classes; hooks count exactly.
@@ -85,8 +85,8 @@ class MeasuringDevice : public ScriptedDevice {
   KeyEvent ReadEvent() override {
     if (KeysRead >= 3 * Documents + 1) throw ScriptRanDry();
     const int k = KeysRead++;
-    if (k == 3 * Documents) return KeyEvent{Esc, false};
-    const uint8_t cycle[3] = {Enter, 'q', Down};
+    if (k == 3 * Documents) return KeyEvent{KeyEsc, false};
+    const uint8_t cycle[3] = {KeyEnter, 'q', KeyDown};
     return KeyEvent{cycle[k % 3], false};
   }
   bool InputWaiting() override { return KeysRead < 3 * Documents + 1; }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "catalogue/catalogue.h"
 #include "runtime/heap.h"
 #include "screen/console.h"
@@ -28,10 +29,7 @@ struct RecordingDevice : ScriptedDevice {
   std::vector<size_t> HeapAtRead;
 };
 
-enum : int {
-  KeyEnter = 13, KeyEsc = 27, KeySpace = 32, KeyHome = 199, KeyUp = 200, KeyEnd = 207,
-  KeyDown = 208, KeyPgDn = 209,
-};
+enum : uint8_t { KeySpace = 32 };
 
 // The box of 40-column titles: frame columns 18 and 63, the pointer in column 20.
 constexpr int ListLeftFrame = 18, ListRightFrame = 63, ListPointerCol = 20;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/grid.h"
 #include "screen/list_box.h"
 #include "screen/console.h"
@@ -20,11 +21,7 @@ constexpr int Width = 40;
 constexpr int LeftFrame = 18, RightFrame = 63, PointerCol = 20, TextCol = 22;
 const uint8_t BoxAttr = MakeAttr(0, 7), LitAttr = MakeAttr(15, 0);
 
-enum : int {
-  Enter = 13, Esc = 27, Space = 32, MouseUp = 128, MouseDown = 129, MouseLeft = 130, MouseRight = 131,
-  RightButtonKey = 132, LeftButtonKey = 133, Home = 199, Up = 200, PgUp = 201, End = 207, Down = 208,
-  PgDn = 209,
-};
+enum : uint8_t { Space = 32 };
 
 // Slots of 41 bytes: a length byte and up to 40 characters.
 std::vector<uint8_t> Slots(const std::vector<std::string>& titles) {
@@ -68,7 +65,7 @@ class ListBoxTest : public ::testing::Test {
 Text ItemRow(int visible) { return RowText(7 + visible).substr(LeftFrame, RightFrame - LeftFrame - 1); }
 
 TEST_F(ListBoxTest, TwoItemsStandInASingleFrameFromRowSevenWithTheFirstHighlighted) {
-  Pick({"First document", "Second document"}, 1, 1, {Key(Esc)});
+  Pick({"First document", "Second document"}, 1, 1, {Key(KeyEsc)});
   EXPECT_EQ(RowText(7).substr(LeftFrame - 1, 46), "\xDA" + Text(44, '\xC4') + "\xBF");
   EXPECT_EQ(RowText(10).substr(LeftFrame - 1, 46), "\xC0" + Text(44, '\xC4') + "\xD9");
   EXPECT_EQ(ItemRow(1), " \x10 " + Text("First document") + Text(27, ' '));
@@ -93,14 +90,14 @@ TEST_F(ListBoxTest, ScrollMarksShowWhileItemsLieBeyondTheWindow) {
     bool Above, Below;
   } cases[] = {
       {{}, 1, false, true},
-      {{Down, Down, Down, Down, Down, Down, Down, Down, Down, Down}, 2, true, true},
-      {{End}, 3, true, false},
-      {{End, Home}, 1, false, true},
+      {{KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown}, 2, true, true},
+      {{KeyEnd}, 3, true, false},
+      {{KeyEnd, KeyHome}, 1, false, true},
   };
   for (const Case& c : cases) {
     ResetRuntime();
     std::vector<ScriptStep> script = Keys(c.Keys);
-    script.push_back(Key(Esc));
+    script.push_back(Key(KeyEsc));
     const PickResult r = Pick(Twelve, 1, 1, script);
     EXPECT_EQ(r.Top, c.Top);
     // Ten items shown: the bottom frame on row 18.
@@ -120,27 +117,27 @@ TEST_F(ListBoxTest, KeysMoveTheHighlightAndScrollTheWindow) {
     std::vector<int> Keys;
     int Chosen, NewTop;
   } cases[] = {
-      {"Up at the first stays", 1, 1, {Up}, 1, 1},
-      {"Down by one", 1, 1, {Down, Down}, 3, 1},
-      {"Down past the window scrolls one", 10, 1, {Down}, 11, 2},
-      {"Down at the last stays", 12, 3, {Down}, 12, 3},
-      {"Up above the window scrolls one", 3, 3, {Up}, 2, 2},
-      {"mouse down and up move as the arrows", 1, 1, {MouseDown, MouseDown, MouseDown, MouseUp}, 3, 1},
-      {"mouse sideways moves nothing", 4, 1, {MouseLeft, MouseRight}, 4, 1},
-      {"PgDn moves a window's worth", 2, 1, {PgDn}, 12, 3},
-      {"PgUp moves a window's worth", 12, 3, {PgUp}, 2, 1},
-      {"PgUp near the top goes to the first", 4, 2, {PgUp}, 1, 1},
-      {"End then Home", 5, 1, {End, Home}, 1, 1},
-      {"End", 5, 1, {End}, 12, 3},
+      {"Up at the first stays", 1, 1, {KeyUp}, 1, 1},
+      {"Down by one", 1, 1, {KeyDown, KeyDown}, 3, 1},
+      {"Down past the window scrolls one", 10, 1, {KeyDown}, 11, 2},
+      {"Down at the last stays", 12, 3, {KeyDown}, 12, 3},
+      {"Up above the window scrolls one", 3, 3, {KeyUp}, 2, 2},
+      {"mouse down and up move as the arrows", 1, 1, {KeyMouseDown, KeyMouseDown, KeyMouseDown, KeyMouseUp}, 3, 1},
+      {"mouse sideways moves nothing", 4, 1, {KeyMouseLeft, KeyMouseRight}, 4, 1},
+      {"PgDn moves a window's worth", 2, 1, {KeyPgDn}, 12, 3},
+      {"PgUp moves a window's worth", 12, 3, {KeyPgUp}, 2, 1},
+      {"PgUp near the top goes to the first", 4, 2, {KeyPgUp}, 1, 1},
+      {"End then Home", 5, 1, {KeyEnd, KeyHome}, 1, 1},
+      {"End", 5, 1, {KeyEnd}, 12, 3},
       {"Space does nothing", 4, 2, {Space}, 4, 2},
       {"a digit does nothing", 4, 2, {'7'}, 4, 2},
   };
   for (const Case& c : cases) {
     ResetRuntime();
     std::vector<ScriptStep> script = Keys(c.Keys);
-    script.push_back(Key(Enter));
+    script.push_back(Key(KeyEnter));
     const PickResult r = Pick(Twelve, c.Current, c.Top, script);
-    EXPECT_EQ(r.LastKey, Enter) << c.What;
+    EXPECT_EQ(r.LastKey, KeyEnter) << c.What;
     EXPECT_EQ(r.Chosen, c.Chosen) << c.What;
     EXPECT_EQ(r.Top, c.NewTop) << c.What;
     // What is highlighted on the screen is what is handed back.
@@ -180,7 +177,7 @@ TEST_F(ListBoxTest, ALetterGoesToTheNextItemWithThatFirstCapitalAndWraps) {
   for (const Case& c : cases) {
     ResetRuntime();
     std::vector<ScriptStep> script = c.Keys;
-    script.push_back(Key(Enter));
+    script.push_back(Key(KeyEnter));
     const PickResult r = Pick(titles, c.Current, 1, script);
     EXPECT_EQ(r.Chosen, c.Chosen) << c.What;
   }
@@ -189,10 +186,10 @@ TEST_F(ListBoxTest, ALetterGoesToTheNextItemWithThatFirstCapitalAndWraps) {
 TEST_F(ListBoxTest, ALetterJumpScrollsTheJumpedToItemIntoView) {
   std::vector<std::string> titles = Twelve;
   titles[11] = "Alpine";  // 12 is the next A after 1
-  const PickResult r = Pick(titles, 1, 1, {TypedChar('a'), Key(Enter)});
+  const PickResult r = Pick(titles, 1, 1, {TypedChar('a'), Key(KeyEnter)});
   EXPECT_EQ(r.Chosen, 12);
   EXPECT_EQ(r.Top, 3);
-  const PickResult wrapped = Pick(titles, 12, 3, {TypedChar('a'), Key(Enter)});
+  const PickResult wrapped = Pick(titles, 12, 3, {TypedChar('a'), Key(KeyEnter)});
   EXPECT_EQ(wrapped.Chosen, 1);
   EXPECT_EQ(wrapped.Top, 1);
 }
@@ -202,14 +199,14 @@ TEST_F(ListBoxTest, EnterAndTheLeftButtonChooseEscAndTheRightButtonDoNot) {
     ScriptStep Ending;
     int Key;
   } cases[] = {
-      {Key(Enter), Enter},
-      {Press(LeftButton), LeftButtonKey},
-      {Key(Esc), Esc},
-      {Press(RightButton), RightButtonKey},
+      {Key(KeyEnter), KeyEnter},
+      {Press(LeftButton), KeyLeftButton},
+      {Key(KeyEsc), KeyEsc},
+      {Press(RightButton), KeyRightButton},
   };
   for (const Case& c : cases) {
     ResetRuntime();
-    ScriptedDevice device({Key(Down), Key(Down), c.Ending, Key(Down)});
+    ScriptedDevice device({Key(KeyDown), Key(KeyDown), c.Ending, Key(KeyDown)});
     ActiveDevice = &device;
     Items = Slots(Twelve);
     const PickResult r = PickFromList(Items.data(), Width, 12, 1, 1);
@@ -222,13 +219,13 @@ TEST_F(ListBoxTest, EnterAndTheLeftButtonChooseEscAndTheRightButtonDoNot) {
 }
 
 TEST_F(ListBoxTest, ReopensExactlyAsItWasLeft) {
-  const PickResult left = Pick(Twelve, 1, 1, {Key(End), Key(Up), Key(Up), Key(Up), Key(Up), Key(Enter)});
+  const PickResult left = Pick(Twelve, 1, 1, {Key(KeyEnd), Key(KeyUp), Key(KeyUp), Key(KeyUp), Key(KeyUp), Key(KeyEnter)});
   ASSERT_EQ(left.Chosen, 8);
   ASSERT_EQ(left.Top, 3);
   const Text whenLeft = GridText(Device.LastPresented);
 
   ResetRuntime();
-  ScriptedDevice again({Key(Esc)});
+  ScriptedDevice again({Key(KeyEsc)});
   ActiveDevice = &again;
   const PickResult reopened = PickFromList(Items.data(), Width, 12, left.Chosen, left.Top);
   EXPECT_EQ(GridText(again.LastPresented), whenLeft);
@@ -251,17 +248,17 @@ TEST_F(ListBoxTest, ADisagreeingTopIndexIsBroughtBackAroundTheHighlight) {
   for (const Case& c : cases) {
     ResetRuntime();
     const std::vector<std::string> titles(Twelve.begin(), Twelve.begin() + c.Count);
-    const PickResult r = Pick(titles, c.Current, c.Top, {Key(Esc)});
+    const PickResult r = Pick(titles, c.Current, c.Top, {Key(KeyEsc)});
     EXPECT_EQ(r.Chosen, c.Chosen) << c.Current << "/" << c.Top;
     EXPECT_EQ(r.Top, c.NewTop) << c.Current << "/" << c.Top;
   }
 }
 
 TEST_F(ListBoxTest, SpaceNeitherMovesNorMarksAnything) {
-  Pick(Twelve, 3, 1, {Key(Esc)});
+  Pick(Twelve, 3, 1, {Key(KeyEsc)});
   const Text untouched = GridText(Device.LastPresented);
   ResetRuntime();
-  ScriptedDevice spaced({Key(Space), Key(Space), Key(Esc)});
+  ScriptedDevice spaced({Key(Space), Key(Space), Key(KeyEsc)});
   ActiveDevice = &spaced;
   const PickResult r = PickFromList(Items.data(), Width, 12, 3, 1);
   EXPECT_EQ(GridText(spaced.LastPresented), untouched);
@@ -272,7 +269,7 @@ TEST_F(ListBoxTest, AnItemIsShownWithinItsWidthWhateverItsLengthByteSays) {
   Items = Slots({"one", "two"});
   Items[0] = 200;  // more than the slot holds: shown with its 40 characters
   for (int k = 1; k <= Width; ++k) Items[k] = static_cast<uint8_t>('a' + (k - 1) % 26);
-  ScriptedDevice device({Key(Esc)});
+  ScriptedDevice device({Key(KeyEsc)});
   ActiveDevice = &device;
   PickFromList(Items.data(), Width, 2, 2, 1);
   EXPECT_EQ(RowText(8).substr(TextCol - 1, Width), Text("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
@@ -285,7 +282,7 @@ TEST_F(ListBoxTest, AnItemIsShownWithinItsWidthWhateverItsLengthByteSays) {
 TEST_F(ListBoxTest, AnEmptyListEndsAtOnceWithoutAChoice) {
   Items = Slots({});
   const PickResult r = PickFromList(Items.data(), Width, 0, 1, 1);
-  EXPECT_EQ(r.LastKey, Esc);
+  EXPECT_EQ(r.LastKey, KeyEsc);
   EXPECT_EQ(Device.Presents, 0);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/grid.h"
 #include "screen/console.h"
 #include "screen/scripted_device.h"
@@ -19,8 +20,6 @@
 
 namespace find_help {
 
-constexpr int Enter = 13, Esc = 27, Backspace = 8, Up = 200, Down = 208, PgUp = 201, PgDn = 209;
-constexpr int Home = 199, End = 207, F1 = 187, MouseUp = 128, MouseDown = 129;
 
 // The colours of the test document: text white on blue, status black on cyan; the match is
 // yellow on red.
@@ -33,7 +32,7 @@ inline const uint8_t MatchColours = MakeAttr(14, 4);
 inline std::vector<ScriptStep> KeyThenLine(int key, const std::string& typed) {
   std::vector<ScriptStep> steps{Key(key)};
   for (const ScriptStep& s : Typed(typed)) steps.push_back(s);
-  steps.push_back(Key(Enter));
+  steps.push_back(Key(KeyEnter));
   return steps;
 }
 

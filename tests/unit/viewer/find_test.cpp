@@ -103,7 +103,7 @@ TEST_F(FindOnGrid, ThePromptOpensOnTheStatusRowAndEchoesFromColumn8InTheStatusCo
   const size_t promptOpen = Mark();
   Then(Typed("ab"));
   const size_t typedTwo = Mark();
-  Then(Key(Enter));
+  Then(Key(KeyEnter));
   const size_t closed = Mark();
   Then(Key('q'));
   View();
@@ -189,7 +189,7 @@ TEST_F(FindOnGrid, AnEmptySearchTextFindsNothingAndTheNextNOpensThePrompt) {
   Then(Key('n'));
   const size_t promptAgain = Mark();
   Then(Typed("word"));
-  Then(Key(Enter));
+  Then(Key(KeyEnter));
   const size_t afterWord = Mark();
   Then(Key('q'));
   View();
@@ -205,7 +205,7 @@ TEST_F(FindOnGrid, AnAccentedSmallLetterDoesNotFindItsCapital) {
   // 0x82 is e acute, 0x90 E acute in code page 437.
   Load(LinesWith(100, {{5, "CAF\x90 au lait"}, {30, "un caf\x82"}}));
   Then(Key('f'));
-  Then({TypedChar('C'), TypedChar('a'), TypedChar('F'), TypedChar(0x82), Key(Enter)});
+  Then({TypedChar('C'), TypedChar('a'), TypedChar('F'), TypedChar(0x82), Key(KeyEnter)});
   const size_t afterFind = Mark();
   Then(Key('q'));
   View();
@@ -243,10 +243,10 @@ TEST_F(FindOnGrid, TheHighlightStopsAtColumn80) {
 TEST_F(FindOnGrid, NextAfterAScrollContinuesFromTheLineAfterTheTopLine) {
   Load(LinesWith(100, {{5, "pin"}, {20, "pin"}, {50, "pin"}}));
   Then(KeyThenLine('f', "pin"));
-  Then(Key(PgDn));  // line 29 on top
+  Then(Key(KeyPgDn));  // line 29 on top
   Then(Key('n'));
   const size_t afterNext = Mark();
-  Then(Key(Up));    // line 49 on top: the highlight lasts for one redraw
+  Then(Key(KeyUp));    // line 49 on top: the highlight lasts for one redraw
   const size_t afterScroll = Mark();
   Then(Key('q'));
   View();

@@ -82,7 +82,7 @@ TEST_F(GotoLine, TheTypedNumberBecomesTheTopLineAtItsFullValue) {
     SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
     ResetRuntime();
     dev.Add(Typed(c.Typed));
-    dev.Add(Key(Enter));
+    dev.Add(Key(KeyEnter));
     ViewerState state;
     state.TopLine = 5;
     GotoLinePrompt(state);
@@ -99,7 +99,7 @@ TEST_F(GotoLine, TheViewerBringsTheNumberIntoTheDocument) {
     SCOPED_TRACE(std::string("typed \"") + c.Typed + "\"");
     ResetRuntime();
     dev.Shown.clear();
-    dev.Add({Key(Down), Key(Down), Key(Down), Key(Down)});
+    dev.Add({Key(KeyDown), Key(KeyDown), Key(KeyDown), Key(KeyDown)});
     dev.Add(KeyThenLine('g', c.Typed));
     dev.Add(Key('q'));
     ViewLines();
@@ -139,7 +139,7 @@ TEST_F(GotoLine, ThePromptOpensOnTheStatusRowAndTheRedrawWipesALongEcho) {
   const size_t typedOne = Mark();
   // Twenty more characters: the echo runs past the popup over the status line.
   Then(Typed("00000000000000000000"));
-  Then(Key(Enter));
+  Then(Key(KeyEnter));
   const size_t closed = Mark();
   Then(Key('q'));
   View();
@@ -156,9 +156,9 @@ TEST_F(GotoLine, EscClearsTheTypedTextAndBackspaceItsLastCharacter) {
   Load(LinesWith(100, {}));
   Then(Key('g'));
   Then(Typed("77"));
-  Then({Key(Esc)});
+  Then({Key(KeyEsc)});
   Then(Typed("123"));
-  Then({Key(Backspace), Key(Enter)});
+  Then({Key(KeyBackspace), Key(KeyEnter)});
   const size_t afterGoto = Mark();
   Then(Key('q'));
   View();

@@ -52,9 +52,9 @@ TEST_F(HelpWindow, F1ShowsTheNineLinesInADoubleFrameInTheDocumentsStatusColours)
     Load(LinesWith(100, {{9, std::string(81, '#')}}), look.PrintEnabled);
     Reader.StatusFg = static_cast<uint8_t>(look.StatusFg);
     Reader.StatusBg = static_cast<uint8_t>(look.StatusBg);
-    Then(Key(F1));
+    Then(Key(KeyF1));
     const size_t helpShown = Mark();
-    Then({Key(Esc), Key('q')});
+    Then({Key(KeyEsc), Key('q')});
     View();
 
     const ScreenGrid& before = Shown(0);
@@ -81,18 +81,18 @@ TEST_F(HelpWindow, AnyKeyOrMouseEventClosesItAndGoesNoFurther) {
     const char* Name;
     std::vector<ScriptStep> Steps;
   } closers[] = {
-      {"Esc", {Key(Esc)}},
+      {"Esc", {Key(KeyEsc)}},
       {"Q", {Key('Q')}},
       {"q", {Key('q')}},
-      {"F1", {Key(F1)}},
+      {"F1", {Key(KeyF1)}},
       {"F", {Key('f')}},
       {"G", {Key('g')}},
       {"N", {Key('n')}},
-      {"Down", {Key(Down)}},
-      {"PgUp", {Key(PgUp)}},
-      {"End", {Key(End)}},
-      {"mouse up", {Key(MouseUp)}},
-      {"mouse down", {Key(MouseDown)}},
+      {"Down", {Key(KeyDown)}},
+      {"PgUp", {Key(KeyPgUp)}},
+      {"End", {Key(KeyEnd)}},
+      {"mouse up", {Key(KeyMouseUp)}},
+      {"mouse down", {Key(KeyMouseDown)}},
       {"mouse left", {Key(130)}},
       {"mouse right", {Key(131)}},
       {"left button", {Press(LeftButton), Release(LeftButton)}},
@@ -106,13 +106,13 @@ TEST_F(HelpWindow, AnyKeyOrMouseEventClosesItAndGoesNoFurther) {
     Load(LinesWith(100, {{7, "pin"}}));
     // A search first, so that a pending N has something to act on.
     Then(KeyThenLine('f', "pin"));
-    Then(Key(Down));
+    Then(Key(KeyDown));
     const size_t beforeHelp = Mark();
-    Then(Key(F1));
+    Then(Key(KeyF1));
     Then(c.Steps);
     // The closing key did nothing more: Down again moves by one line from where it was, and
     // q still has to end the viewer.
-    dev.Add({Key(Down), Key('q')});
+    dev.Add({Key(KeyDown), Key('q')});
     View();
 
     ASSERT_GE(dev.Shown.size(), 3u);
@@ -127,7 +127,7 @@ TEST_F(HelpWindow, AMatchHighlightOnScreenIsStillThereAfterTheHelpCloses) {
   Load(LinesWith(100, {{30, "find the Needle here"}}));
   Then(KeyThenLine('f', "needle"));
   const size_t beforeHelp = Mark();
-  Then(Key(F1));
+  Then(Key(KeyF1));
   Then(Key(' '));
   const size_t afterHelp = Mark();
   Then(Key('q'));

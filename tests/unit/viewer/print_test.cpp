@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_codes.h"
 #include "screen/grid.h"
 #include "runtime/run_error.h"
 #include "screen/scripted_device.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int AltP = 153, AltD = 160, Down = 208;
 const std::string FormFeed = "\x0c\r\n";
 
 using PrintTest = OutputTest;
@@ -162,7 +162,7 @@ TEST_F(PrintTest, WithPrintingOffTheOutputKeysAndCommandsDoNothing) {
   EXPECT_EQ(GridText(Screen), before);
   EXPECT_EQ(dev.Presents, 0);
   // And through the viewer's keys: every screen the same as the first.
-  dev.Add({Key('P'), Key('p'), Key(AltP), Key(AltD), Key('q')});
+  dev.Add({Key('P'), Key('p'), Key(KeyAltP), Key(KeyAltD), Key('q')});
   ViewLines();
   EXPECT_TRUE(dev.PrintedJobs.empty());
   ASSERT_EQ(dev.Shown.size(), 5u);
@@ -172,7 +172,7 @@ TEST_F(PrintTest, WithPrintingOffTheOutputKeysAndCommandsDoNothing) {
 
 TEST_F(PrintTest, TheViewersKeysPrintThePageOnTheScreenAndTheWholeDocument) {
   UseLines(NumberedLines(40));
-  dev.Add({Key(Down), Key(Down), Key('p'), Key(AltP), Key('q')});
+  dev.Add({Key(KeyDown), Key(KeyDown), Key('p'), Key(KeyAltP), Key('q')});
   ViewLines();
   ASSERT_EQ(dev.PrintedJobs.size(), 2u);
   EXPECT_EQ(dev.PrintedJobs[0], NumberedBytes(3, 26) + FormFeed);
