@@ -1,10 +1,11 @@
 // The aarch64 reader, run under the user-mode emulator (qemu-aarch64-static started directly,
-// no binfmt): its screens and keys in a pseudo-terminal, its pipe output byte for byte that of
+// no binfmt): its screens, keys and signals in a pseudo-terminal, its pipe output byte for byte that of
 // the x86-64 reader, its own file found through the emulator's /proc, and the damaged files
 // that matter, for both machines, as folio list and check and the reader itself take them.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,6 +141,35 @@ TEST(AArch64Reader, ShowsScrollsFindsAndQuitsUnderTheEmulator) {
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   ExpectTerminalGivenBack(p);
+}
+
+// The emulator passes signals on to the reader, whose handlers give the terminal back before
+// the run ends with the signal.
+TEST(AArch64Reader, CtrlCSigtermAndSighupGiveTheTerminalBackUnderTheEmulator) {
+  TempDir dir;
+  const std::string reader = PackWithFolio(dir, {"--arch", "aarch64", NumberedText(dir, 60)});
+  ASSERT_FALSE(reader.empty());
+  struct Way {
+    const char* Name;
+    int Signal;  // 0: Ctrl-C typed
+    int Exit;
+  };
+  const Way ways[] = {{"Ctrl-C", 0, 128 + SIGINT}, {"SIGTERM", SIGTERM, 128 + SIGTERM}, {"SIGHUP", SIGHUP, 128 + SIGHUP}};
+  for (const Way& w : ways) {
+    SCOPED_TRACE(w.Name);
+    PtyProgram p;
+    PtyOptions o;
+    o.Args = {reader};
+    ASSERT_TRUE(p.Start(FOLIO_QEMU_AARCH64, o));
+    ASSERT_TRUE(p.WaitForRowText(25, "Top= 1/60"));
+    EXPECT_TRUE(p.AltScreen());
+    if (w.Signal == 0)
+      p.Send("\003");
+    else
+      p.Signal(w.Signal);
+    EXPECT_EQ(p.WaitExit(), w.Exit);
+    ExpectTerminalGivenBack(p);
+  }
 }
 
 TEST(AArch64Reader, ItsPipeOutputIsByteForByteTheX86_64Readers) {
