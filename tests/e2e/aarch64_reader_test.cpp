@@ -1,7 +1,8 @@
 // The aarch64 reader, run under the user-mode emulator (qemu-aarch64-static started directly,
-// no binfmt): its screens, keys and signals in a pseudo-terminal, its pipe output byte for byte that of
-// the x86-64 reader, its own file found through the emulator's /proc, and the damaged files
-// that matter, for both machines, as folio list and check and the reader itself take them.
+// no binfmt): its screens, keys and signals in a pseudo-terminal, its pipe output byte for byte
+// that of the x86-64 reader, its own file found through the emulator's /proc, and the damaged
+// files that matter, for both machines, as folio list and check and the reader itself take
+// them.
 #include <elf.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
