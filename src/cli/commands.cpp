@@ -137,7 +137,8 @@ int RunExtract(const ExtractArguments& args) {
   if (!OpenReaderFile(args.File, bytes, view)) return ExitFailure;
   // The documents read the same whatever the program; worth a word only when the file is
   // not one to try on this machine.
-  if (view.Arch != ThisMachine()) std::cerr << "folio: note: " << args.File << ": a reader " << ProgramText(view) << "\n";
+  if (view.Arch != ThisMachine())
+    std::cerr << "folio: note: " << args.File << ": a reader " << ProgramText(view) << "\n";
   const size_t count = view.Records.size();
   if (args.Document > count)
     return Fail(args.File + ": there is no document " + std::to_string(args.Document) + "; the file holds " +

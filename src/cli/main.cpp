@@ -40,7 +40,9 @@ void AddBuildOptions(CLI::App* command, BuildOptions& o) {
         ->type_name(setting[1]);
   CLI::Option* printOption = command->add_flag("--print", o.Print, "allow printing and saving (the default)");
   command->add_flag("--no-print", o.NoPrint, "forbid printing and saving")->excludes(printOption);
-  command->add_option("--stub", o.Arguments.StubPath, "another reader program to put in front (a folio-reader build for x86_64 or aarch64)")
+  command
+      ->add_option("--stub", o.Arguments.StubPath,
+                   "another reader program to put in front (a folio-reader build for x86_64 or aarch64)")
       ->type_name("FILE");
   command->add_option("INPUT", o.Arguments.Inputs, "text files, one document each, or one manifest (.toml)")
       ->required()

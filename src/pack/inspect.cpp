@@ -44,7 +44,8 @@ std::string ProgramText(const ReaderFileView& view) {
 }
 
 std::string ListText(const std::string& bytes, const ReaderFileView& view) {
-  std::string out = view.Catalogue ? "catalogue of " + std::to_string(view.EntryCount) + " documents\n" : "single document\n";
+  std::string out =
+      view.Catalogue ? "catalogue of " + std::to_string(view.EntryCount) + " documents\n" : "single document\n";
   out += "program: " + std::to_string(view.DataStart) + " bytes, " + ProgramText(view) + "\n";
   if (view.Catalogue) {
     const CatalogueHeader& h = view.Header;

@@ -214,7 +214,8 @@ std::vector<DamageCase> Damages() {
   Resum(f);
   cases.push_back({"DataStart past the end", f, "DataStart stamp (5000) lies outside"});
   f = good, PutElfHeader(f, EM_ARM), Resum(f);
-  cases.push_back({"a program for another machine", f, "an ELF executable for machine 40, neither x86_64 (62) nor aarch64 (183): no machine will run it"});
+  cases.push_back({"a program for another machine", f,
+                   "an ELF executable for machine 40, neither x86_64 (62) nor aarch64 (183): no machine will run it"});
   f = good, f[0] = 0, Resum(f);
   cases.push_back({"no ELF header", f, "the program at its front is not an ELF executable: no machine will run it"});
   f = good, f[EI_CLASS] = ELFCLASS32, Resum(f);
