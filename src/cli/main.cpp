@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   // Only build has it: view runs the reader here.
   buildCommand
       ->add_option("--arch", build.Arguments.Arch,
-                   std::string("the machine the reader is for: x86_64 or aarch64 (default: this one, ") +
-                       ArchName(ThisMachine()) + ")")
+                   std::string("the machine the reader is for: x86_64 or aarch64 (default: the manifest's arch, else ") +
+                       ArchName(ThisMachine()) + ", this machine)")
       ->check(CLI::IsMember({"x86_64", "aarch64", "amd64", "arm64"}))
       ->type_name("MACHINE");
   CLI::App* viewCommand =
