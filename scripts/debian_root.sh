@@ -16,7 +16,8 @@ case "$codename" in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=FOLIO_DEBIAN_MIRROR,FOLIO_FUZZ_SECONDS "$0" "$codename" "$@"
+  exec sudo --preserve-env=FOLIO_DEBIAN_MIRROR,FOLIO_FUZZ_SECONDS,http_proxy,https_proxy,no_proxy \
+    "$0" "$codename" "$@"
 fi
 
 # The mounts are made in a mount namespace of this run's own, so that they end with it
@@ -142,7 +143,8 @@ if [ $# -eq 0 ]; then
     echo "installing what scripts/deps.sh lists (log: build/debian-roots/'"$codename"'/folio/$log)"
     if ! scripts/deps.sh > "$log" 2>&1; then tail -n 40 "$log"; exit 1; fi
     echo "building folio without sanitizers"
-    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF > "$log" 2>&1; then
+    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF -DFOLIO_DEBIAN_ROOTS= \
+      > "$log" 2>&1; then
       cat "$log"
       exit 1
     fi
@@ -158,6 +160,10 @@ if [ $# -eq 0 ]; then
   '
 fi
 
+# A clean environment: only the proxy settings apt may need and the fuzzing's time pass in.
+keep=()
+for name in http_proxy https_proxy no_proxy FOLIO_FUZZ_SECONDS; do
+  [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+done
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-  TERM="${TERM:-dumb}" ${FOLIO_FUZZ_SECONDS:+FOLIO_FUZZ_SECONDS="$FOLIO_FUZZ_SECONDS"} \
-  /bin/bash -c 'cd /folio && exec "$@"' folio-root "$@"
+  TERM="${TERM:-dumb}" "${keep[@]}" /bin/bash -c 'cd /folio && exec "$@"' folio-root "$@"
