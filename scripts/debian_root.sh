@@ -4,8 +4,8 @@
 #   scripts/debian_root.sh CODENAME [COMMAND ...]
 # The root lives in build/debian-roots/CODENAME and is kept for the next run. Each run copies
 # the source tree (the files git knows of) afresh into /folio in the root, mounts /proc, /dev
-# and /dev/pts there, installs what scripts/deps.sh lists, and runs COMMAND in /folio: by
-# default it builds folio without sanitizers and runs the unit and end-to-end tests.
+# and /dev/pts there, and runs COMMAND in /folio: by default it installs what scripts/deps.sh
+# lists, builds folio without sanitizers and runs the unit and end-to-end tests.
 # FOLIO_DEBIAN_MIRROR names another mirror than the one in /etc/apt/sources*.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,7 +16,8 @@ case "$codename" in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
-  exec sudo --preserve-env=FOLIO_DEBIAN_MIRROR,FOLIO_FUZZ_SECONDS "$0" "$codename" "$@"
+  exec sudo --preserve-env=FOLIO_DEBIAN_MIRROR,FOLIO_FUZZ_SECONDS,http_proxy,https_proxy,no_proxy \
+    "$0" "$codename" "$@"
 fi
 
 # The mounts are made in a mount namespace of this run's own, so that they end with it
@@ -112,18 +113,27 @@ else
   tar -C "$repo" --exclude=./build --exclude=./.git -cf - . | tar -C "$root/folio" -xf -
 fi
 
+# The root becomes this mount namespace's own root (pivot_root, not chroot), so that tests
+# inside may make namespaces of their own, as they may on a machine of that release.
+top="$root"
 cleanup() {
   for m in dev/pts dev proc; do
-    mountpoint -q "$root/$m" && umount -l "$root/$m"
+    if mountpoint -q "$top/$m"; then umount -l "$top/$m" 2> /dev/null || true; fi
   done
   return 0
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
+mkdir -p "$root/.host"
+cd "$root"
+pivot_root . .host
+top=""
+umount -l /.host
 
 if [ $# -eq 0 ]; then
   set -- bash -c '
@@ -133,7 +143,8 @@ if [ $# -eq 0 ]; then
     echo "installing what scripts/deps.sh lists (log: build/debian-roots/'"$codename"'/folio/$log)"
     if ! scripts/deps.sh > "$log" 2>&1; then tail -n 40 "$log"; exit 1; fi
     echo "building folio without sanitizers"
-    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF > "$log" 2>&1; then
+    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF -DFOLIO_DEBIAN_ROOTS= \
+      > "$log" 2>&1; then
       cat "$log"
       exit 1
     fi
@@ -149,6 +160,10 @@ if [ $# -eq 0 ]; then
   '
 fi
 
+# A clean environment: only the proxy settings apt may need and the fuzzing's time pass in.
+keep=()
+for name in http_proxy https_proxy no_proxy FOLIO_FUZZ_SECONDS; do
+  [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+done
 env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
-  TERM="${TERM:-dumb}" ${FOLIO_FUZZ_SECONDS:+FOLIO_FUZZ_SECONDS="$FOLIO_FUZZ_SECONDS"} \
-  chroot "$root" /bin/bash -c 'cd /folio && exec "$@"' folio-root "$@"
+  TERM="${TERM:-dumb}" "${keep[@]}" /bin/bash -c 'cd /folio && exec "$@"' folio-root "$@"

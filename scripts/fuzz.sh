@@ -51,7 +51,10 @@ clang_usable() {
   for p in "clang-$1" "$runtime"; do installed "$p" || missing+=("$p"); done
   if [ ${#missing[@]} -ne 0 ]; then
     echo "installing: ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" > /dev/null || return 1
+    # Package lists that have gone stale are fetched again once.
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" > /dev/null ||
+      { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" > /dev/null; } ||
+      return 1
   fi
   fuzz_flags_work "$1"
 }
