@@ -11,6 +11,7 @@
 #include "pack/pack_text.h"
 #include "pack/prepare_text.h"
 #include "pack/split_document.h"
+#include "pack/transliterate.h"
 #include "store/file_sum.h"
 #include "store/format.h"
 #include "store/line_table.h"
@@ -29,7 +30,8 @@ std::string Quoted(const Text& cp437) {
 Text DefaultTitle(const std::string& path, size_t limit, std::vector<std::string>& messages) {
   const std::string stem = std::filesystem::path(path).stem().string();
   Text title;
-  for (char32_t c : DecodeInput(stem, InputEncoding::Utf8)) {
+  TransliterationReport transliterated;
+  for (char32_t c : TransliterateLacking(DecodeInput(stem, InputEncoding::Utf8), transliterated)) {
     if (c < 0x20 || c == InvalidUtf8 || AppendCp437(c, title) == Cp437Match::None) title.push_back('?');
   }
   if (title.size() > limit) {
@@ -46,7 +48,8 @@ bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<s
                std::string& error) {
   title.clear();
   bool replaced = false;
-  for (char32_t c : DecodeInput(utf8, InputEncoding::Utf8)) {
+  TransliterationReport transliterated;
+  for (char32_t c : TransliterateLacking(DecodeInput(utf8, InputEncoding::Utf8), transliterated)) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
       error = "the title \"" + utf8 + "\" holds a control character";
       return false;

@@ -6,6 +6,7 @@
 
 #include "pack/cp437_convert.h"
 #include "pack/input_decode.h"
+#include "pack/transliterate.h"
 #include "store/format.h"
 
 namespace {
@@ -68,8 +69,11 @@ std::vector<Text> WrapLine(const Text& line, int width) {
   return out;
 }
 
-std::vector<Text> PrepareText(const std::vector<char32_t>& chars, const PrepareOptions& options,
+std::vector<Text> PrepareText(const std::vector<char32_t>& input, const PrepareOptions& options,
                               const std::string& sourceName, std::vector<std::string>& warnings) {
+  TransliterationReport transliterated;
+  const std::vector<char32_t> chars = TransliterateLacking(input, transliterated);
+
   std::vector<Text> lines;
   Text line;
   bool open = false;  // anything since the last line end
@@ -149,5 +153,7 @@ std::vector<Text> PrepareText(const std::vector<char32_t>& chars, const PrepareO
   flushIssues();
   if (unwarnedLines > 0)
     warnings.push_back(sourceName + ": " + std::to_string(unwarnedLines) + " more lines with characters written as \"?\"");
+  const std::string transliterationNote = DescribeTransliteration(transliterated);
+  if (!transliterationNote.empty()) warnings.push_back(sourceName + ": " + transliterationNote);
   return lines;
 }

@@ -20,9 +20,11 @@ struct PrepareOptions {
 
 // CR LF, CR and LF (and U+0085, U+2028, U+2029) end a line; a form feed ends a line too,
 // together with a line end right behind it; tabs become spaces up to the next tab stop;
-// every other control character, a character with no code page 437 form, malformed UTF-8 and
-// the end-of-line byte 0xEA become "?", each with a warning that names the source and the
-// line. A line end at the very end of the input opens no further line.
+// characters that code page 437 lacks are transliterated (pack/transliterate.h), with one
+// warning for the input when letters of other scripts were; every other control character,
+// a character that neither the code page nor the transliteration has a form for, malformed
+// UTF-8 and the end-of-line byte 0xEA become "?", each with a warning that names the source
+// and the line. A line end at the very end of the input opens no further line.
 std::vector<Text> PrepareText(const std::vector<char32_t>& chars, const PrepareOptions& options,
                               const std::string& sourceName, std::vector<std::string>& warnings);
 

@@ -448,10 +448,15 @@ TEST_F(FolioCommandTest, TitlesAndTheFormOfTheFile) {
 TEST_F(FolioCommandTest, SplittingAndReplacementsAreReported) {
   std::string long_;
   for (int i = 0; i < 800; ++i) long_ += "x\n";
-  const std::string path = Input("long.txt", long_ + "\xE4\xB8\xAD\n");
+  const std::string path = Input("long.txt", long_ + "\xF0\x9F\x98\x80 \xD0\xBC\xD0\xB8\xD1\x80\n");
   const FolioRun run = Folio({"build", "-o", Dir / "out.rdr", path});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_NE(run.Err.find("folio: warning: " + path + ":801: U+4E2D (no code page 437 form) written as \"?\""),
+  EXPECT_NE(run.Err.find("folio: warning: " + path + ":801: U+1F600 (no code page 437 form) written as \"?\""),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("folio: warning: " + path +
+                         ": 3 characters that code page 437 lacks are written in Latin letters, such as "
+                         "\"\xD0\xBC\xD0\xB8\xD1\x80\" as \"mir\"\n"),
             std::string::npos)
       << run.Err;
   EXPECT_NE(run.Err.find("folio: note: " + path + ": 801 lines, split into 2 documents"), std::string::npos)

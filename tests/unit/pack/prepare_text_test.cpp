@@ -103,18 +103,19 @@ struct ReplaceCase {
 
 TEST(PrepareTextTest, WhatCannotBeStoredBecomesAQuestionMarkWithAWarning) {
   const ReplaceCase cases[] = {
-      {"no code page 437 form", "x\n\xE4\xB8\xAD!", "?!", "in.txt:2: U+4E2D (no code page 437 form) written as \"?\""},
-      {"omega is the end-of-line byte", "\xCE\xA9", "?",
-       "in.txt:1: U+03A9 (0xEA, the reader's end-of-line code) written as \"?\""},
-      {"the ohm sign's stand-in is omega", "\xE2\x84\xA6", "?",
-       "in.txt:1: U+2126 (0xEA, the reader's end-of-line code) written as \"?\""},
+      {"no form and no transliteration", "x\n\xF0\x9F\x98\x80!", "?!",
+       "in.txt:2: U+1F600 (no code page 437 form) written as \"?\""},
+      {"a snowman is a snowman in every script", "\xE2\x98\x83", "?",
+       "in.txt:1: U+2603 (no code page 437 form) written as \"?\""},
+      {"the private use area, which the transliteration drops", "a\xEE\x80\x80", "a?",
+       "in.txt:1: U+E000 (no code page 437 form) written as \"?\""},
       {"control character", "a\x07" "b", "a?b", "in.txt:1: control character U+0007 written as \"?\""},
       {"delete", "\x7F", "?", "in.txt:1: control character U+007F written as \"?\""},
       {"truncated sequence", "a\xC3(", "a?(", "in.txt:1: malformed UTF-8 written as \"?\""},
       {"overlong form", "\xC0\xAF", "??", "in.txt:1: malformed UTF-8 written as \"?\""},
       {"surrogate", "\xED\xA0\x80", "???", "in.txt:1: malformed UTF-8 written as \"?\""},
-      {"several kinds on one line", "\x01\xE4\xB8\xAD\xE4\xB8\xAD", "???",
-       "in.txt:1: control character U+0001, U+4E2D (no code page 437 form) written as \"?\""},
+      {"several kinds on one line", "\x01\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "???",
+       "in.txt:1: control character U+0001, U+1F600 (no code page 437 form) written as \"?\""},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -127,7 +128,7 @@ TEST(PrepareTextTest, WhatCannotBeStoredBecomesAQuestionMarkWithAWarning) {
 
 TEST(PrepareTextTest, WarningsNameTheSourceLineAsAnEditorCountsIt) {
   // A form feed alone ends a line of the document but not of the file.
-  const Prepared p = Prepare("a\fb\x07\r\n\n\xE4\xB8\xAD");
+  const Prepared p = Prepare("a\fb\x07\r\n\n\xF0\x9F\x98\x80");
   EXPECT_EQ(p.Lines, (Lines{"a", "b?", "", "?"}));
   ASSERT_EQ(p.Warnings.size(), 2u);
   EXPECT_EQ(p.Warnings[0].substr(0, 9), "in.txt:1:");
