@@ -50,6 +50,7 @@ int RunBuild(const BuildArguments& args) {
   for (const auto& [name, value] : args.Settings)
     if (!SetChoice(request.CommandLine, name, value, error)) return Fail("--" + name + ": " + error);
   request.CommandLine.Print = args.Print;
+  request.CommandLine.Markdown = args.Markdown;
 
   // The machine asked for: --arch, else the manifest's arch; else the stub's own, or this one.
   ReaderArch wanted = ReaderArch::Unknown;

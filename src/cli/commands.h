@@ -18,6 +18,7 @@ struct BuildArguments {
   bool ForThisMachine = false;  // folio view runs the reader here, whatever the manifest says
   std::map<std::string, std::string> Settings;  // given options by name ("text-colours")
   std::optional<bool> Print;
+  std::optional<bool> Markdown;  // set: every input is Markdown
 };
 
 struct ExtractArguments {

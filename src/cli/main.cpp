@@ -26,12 +26,13 @@ const char* const BuildSettings[][3] = {
 const char* const ColourFooter =
     "Colours: black, blue, green, cyan, red, magenta, brown, light grey, dark grey, light blue,\n"
     "light green, light cyan, light red, light magenta, yellow, white (\"gray\" also), or 0 to 15.\n"
-    "A background is one of the first eight. An input ending in .toml is a manifest.";
+    "A background is one of the first eight. An input ending in .toml is a manifest; one ending in\n"
+    ".md or .markdown is Markdown, laid out for the screen.";
 
 // The options of build, which view shares but for the output.
 struct BuildOptions {
   BuildArguments Arguments;
-  bool Print = false, NoPrint = false;
+  bool Print = false, NoPrint = false, Markdown = false;
 };
 
 void AddBuildOptions(CLI::App* command, BuildOptions& o) {
@@ -40,6 +41,8 @@ void AddBuildOptions(CLI::App* command, BuildOptions& o) {
         ->type_name(setting[1]);
   CLI::Option* printOption = command->add_flag("--print", o.Print, "allow printing and saving (the default)");
   command->add_flag("--no-print", o.NoPrint, "forbid printing and saving")->excludes(printOption);
+  command->add_flag("--markdown", o.Markdown,
+                    "read every input as Markdown (inputs ending in .md or .markdown are read so anyway)");
   command
       ->add_option("--stub", o.Arguments.StubPath,
                    "another reader program to put in front (a folio-reader build for x86_64 or aarch64)")
@@ -57,6 +60,7 @@ BuildArguments& GivenBuildArguments(CLI::App* command, BuildOptions& o) {
     it = command->count("--" + it->first) ? std::next(it) : build.Settings.erase(it);
   if (o.Print) build.Print = true;
   if (o.NoPrint) build.Print = false;
+  if (o.Markdown) build.Markdown = true;
   return build;
 }
 

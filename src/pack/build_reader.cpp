@@ -8,6 +8,7 @@
 #include "pack/cp437_convert.h"
 #include "pack/file_io.h"
 #include "pack/input_decode.h"
+#include "pack/markdown.h"
 #include "pack/pack_text.h"
 #include "pack/prepare_text.h"
 #include "pack/split_document.h"
@@ -73,14 +74,21 @@ bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<s
 }
 
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
-                          std::vector<std::string>& messages, std::string& error) {
+                          std::vector<std::string>& messages, std::string& error, Text* heading) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error, MaxInputSize)) return false;
   PrepareOptions options;
   options.Width = settings.Width;
   options.TabSize = settings.TabSize;
   std::vector<std::string> warnings;
-  lines = PrepareText(DecodeInput(bytes, settings.Encoding), options, path, warnings);
+  if (settings.Markdown.value_or(IsMarkdownName(path))) {
+    MarkdownDocument document;
+    if (!RenderMarkdown(bytes, settings.Encoding, options, path, document, warnings, error)) return false;
+    lines = std::move(document.Lines);
+    if (heading) *heading = document.FirstHeading;
+  } else {
+    lines = PrepareText(DecodeInput(bytes, settings.Encoding), options, path, warnings);
+  }
   for (const std::string& w : warnings) messages.push_back("warning: " + w);
   return true;
 }
@@ -100,18 +108,27 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
 
     Text title;
     const std::optional<std::string>& given = oneTextInput ? request.CommandLine.Title : input.Settings.Title;
-    if (given) {
-      if (!TitleText(*given, MaxTitleLength, title, messages, error)) {
-        error = input.Path + ": " + error;
-        return false;
+    if (given && !TitleText(*given, MaxTitleLength, title, messages, error)) {
+      error = input.Path + ": " + error;
+      return false;
+    }
+
+    std::vector<Text> lines;
+    Text heading;
+    if (!PrepareDocumentLines(input.Path, settings, lines, messages, error, &heading)) return false;
+    // Without a title of its own a document is called after its first level-1 heading, if it
+    // is Markdown and has one, else after its file.
+    if (!given && !heading.empty()) {
+      title = heading;
+      if (title.size() > size_t(MaxTitleLength)) {
+        messages.push_back("warning: " + input.Path + ": the title " + Quoted(title) + " from the first heading is cut to " +
+                           std::to_string(MaxTitleLength) + " characters");
+        title = CutText(title, MaxTitleLength);
       }
-    } else {
+    } else if (!given) {
       title = DefaultTitle(input.Path, MaxTitleLength, messages);
     }
     if (documents.empty()) firstTitle = title;
-
-    std::vector<Text> lines;
-    if (!PrepareDocumentLines(input.Path, settings, lines, messages, error)) return false;
     const std::vector<DocumentPart> parts = SplitLines(lines);
     if (parts.size() > 1)
       messages.push_back("note: " + input.Path + ": " + std::to_string(lines.size()) + " lines, split into " +

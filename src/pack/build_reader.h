@@ -29,9 +29,11 @@ struct BuildResult {
 // Input files larger than this are refused: 250 documents of 790 lines hold far less.
 constexpr size_t MaxInputSize = size_t(64) << 20;
 
-// Reads, decodes and prepares one input file with its settings.
+// Reads, decodes and prepares one input file with its settings: as Markdown when the settings
+// say so or, where they say nothing, when its name ends in .md or .markdown, else as plain
+// text. A Markdown input's first level-1 heading goes to heading (when heading is given).
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
-                          std::vector<std::string>& messages, std::string& error);
+                          std::vector<std::string>& messages, std::string& error, Text* heading = nullptr);
 
 // A title from the command line or the manifest in code page 437; refused when longer than
 // limit or holding control characters.

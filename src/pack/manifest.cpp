@@ -22,12 +22,12 @@ bool TakeSetting(const std::string& key, const toml::node& value, SettingChoices
                  std::string& error) {
   std::string problem;
   bool ok;
-  if (key == "print") {
+  if (key == "print" || key == "markdown") {
     if (!value.is_boolean()) {
-      error = where + "\"print\" must be true or false";
+      error = where + "\"" + key + "\" must be true or false";
       return false;
     }
-    choices.Print = value.as_boolean()->get();
+    (key == "print" ? choices.Print : choices.Markdown) = value.as_boolean()->get();
     return true;
   }
   if ((key == "width" || key == "tab" || key == "fill-char") && value.is_integer()) {

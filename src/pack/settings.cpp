@@ -134,12 +134,13 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
     choices.Title = value;
     return true;
   }
-  if (name == "print") {
+  if (name == "print" || name == "markdown") {
+    std::optional<bool>& slot = name == "print" ? choices.Print : choices.Markdown;
     const std::string v = Normalised(value);
     if (v == "true" || v == "on" || v == "yes") {
-      choices.Print = true;
+      slot = true;
     } else if (v == "false" || v == "off" || v == "no") {
-      choices.Print = false;
+      slot = false;
     } else {
       error = "\"" + value + "\" is not on or off";
       return false;
@@ -199,6 +200,7 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
 void Overlay(SettingChoices& base, const SettingChoices& top) {
   if (top.Title) base.Title = top.Title;
   if (top.Print) base.Print = top.Print;
+  if (top.Markdown) base.Markdown = top.Markdown;
   if (top.TextColours) base.TextColours = top.TextColours;
   if (top.StatusColours) base.StatusColours = top.StatusColours;
   if (top.TitleColours) base.TitleColours = top.TitleColours;
@@ -217,6 +219,7 @@ DocumentSettings ResolveDocument(const SettingChoices& choices) {
   s.Encoding = choices.Encoding.value_or(s.Encoding);
   s.Width = choices.Width.value_or(s.Width);
   s.TabSize = choices.TabSize.value_or(s.TabSize);
+  s.Markdown = choices.Markdown;
   return s;
 }
 

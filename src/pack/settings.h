@@ -17,6 +17,7 @@ struct ColourPair {
 struct SettingChoices {
   std::optional<std::string> Title;  // UTF-8, as given
   std::optional<bool> Print;
+  std::optional<bool> Markdown;  // unset: by the input's name (IsMarkdownName)
   std::optional<ColourPair> TextColours, StatusColours, TitleColours, FillColours;
   std::optional<uint8_t> FillChar;
   std::optional<InputEncoding> Encoding;
@@ -31,6 +32,7 @@ struct DocumentSettings {
   InputEncoding Encoding = InputEncoding::Utf8;
   int Width = 80;
   int TabSize = 8;
+  std::optional<bool> Markdown;
 };
 
 // The catalogue menu's look.
@@ -41,10 +43,12 @@ struct CatalogueLook {
 };
 
 // The settings' names, as command-line options without their dashes and as manifest keys.
-constexpr const char* DocumentSettingNames[] = {"title", "print", "text-colours", "status-colours", "encoding", "width", "tab"};
+constexpr const char* DocumentSettingNames[] = {"title",    "print", "text-colours", "status-colours",
+                                                "encoding", "width", "tab",          "markdown"};
 constexpr const char* CatalogueSettingNames[] = {"title-colours", "fill-colours", "fill-char"};
 
-// Sets the named setting from its text; for "print", "true"/"false"/"on"/"off"/"yes"/"no".
+// Sets the named setting from its text; for "print" and "markdown",
+// "true"/"false"/"on"/"off"/"yes"/"no".
 // The error names the value and what is wrong with it.
 bool SetChoice(SettingChoices& choices, const std::string& name, const std::string& value, std::string& error);
 bool SetWidth(SettingChoices& choices, long long width, std::string& error);

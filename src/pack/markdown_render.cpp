@@ -1,0 +1,630 @@
+// Rendering Markdown through md4c's callbacks: blocks arrive as they open and close, their text
+// in pieces between; the renderer keeps the stack of quotes and list items from which every
+// line's left margin comes, and lays each block out as it closes.
+#include "pack/markdown.h"
+
+#include <md4c.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "pack/cp437_convert.h"
+#include "pack/markdown_entities.h"
+#include "pack/markdown_table.h"
+#include "pack/transliterate.h"
+#include "screen/glyphs.h"
+#include "store/format.h"
+
+namespace {
+
+// Code page 437 bytes of the layout.
+constexpr char QuoteBar = '\xB3';    // │
+constexpr char Bullet = '\x07';      // •
+constexpr char DoubleRule = '\xCD';  // ═
+constexpr char SingleRule = '\xC4';  // ─
+
+constexpr size_t CodeIndent = 4;
+// However deep quotes and lists nest, a line keeps this much room for its text.
+constexpr size_t MinContentWidth = 10;
+constexpr size_t MaxNamedReplacements = 4;
+constexpr size_t MaxQuotedLength = 40;
+
+struct Container {
+  bool Quote = false;  // else a list item
+  Text Marker;         // an item's "• " or "3. "
+  bool MarkerPending = false;
+};
+
+struct ListState {
+  bool Ordered = false;
+  unsigned Next = 1;
+  char Delimiter = '.';
+  bool Tight = false;
+};
+
+struct OpenLink {
+  std::string Href;  // UTF-8
+  size_t Piece = 0, Offset = 0;  // where the link's text begins
+};
+
+struct Renderer {
+  size_t Width = 80;
+  size_t TabSize = 8;
+  MarkdownDocument Out;
+  std::vector<Container> Containers;
+  std::vector<ListState> Lists;
+  bool BlankPending = false;  // a blank line goes in front of the next line put out
+
+  // The text of the paragraph, heading, list item or cell being read: one piece a line, as
+  // hard line breaks divide it. An implicit paragraph is the text of a tight list's item.
+  bool InlineOpen = false, InlineImplicit = false;
+  std::vector<Text> Pieces;
+  unsigned HeadingLevel = 0;
+  bool FirstHeadingTaken = false;
+  std::vector<OpenLink> Links;
+  std::vector<std::pair<size_t, size_t>> Images;  // where each open image's alternative text begins
+
+  bool InCode = false, InHtmlBlock = false;
+  std::string Verbatim;  // a code or HTML block's text, UTF-8
+
+  bool InTable = false;
+  MarkdownTable Table;
+
+  std::vector<std::string> SectionLinks;  // the addresses numbered since the last heading
+  size_t LinksBefore = 0;
+
+  TransliterationReport Transliterated;
+  size_t Replaced = 0;
+  std::vector<std::string> ReplacedNames;
+  size_t CutCodeLines = 0;
+  Text FirstCutLine;
+  size_t CutTables = 0;
+};
+
+std::string CodePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+void NoteReplaced(Renderer& r, const std::string& what) {
+  ++r.Replaced;
+  if (r.ReplacedNames.size() < MaxNamedReplacements &&
+      std::find(r.ReplacedNames.begin(), r.ReplacedNames.end(), what) == r.ReplacedNames.end())
+    r.ReplacedNames.push_back(what);
+}
+
+// md4c's UTF-8 in code page 437. Verbatim text keeps its spaces and expands its tabs from
+// the start of the text; other text has a space for a tab.
+Text Convert(Renderer& r, const std::string& utf8, bool verbatim) {
+  Text out;
+  for (char32_t c : TransliterateLacking(DecodeInput(utf8, InputEncoding::Utf8), r.Transliterated)) {
+    if (c == '\t') {
+      out.append(verbatim ? r.TabSize - out.size() % r.TabSize : 1, ' ');
+    } else if (c == '\r' || c == '\n') {
+      out.push_back(' ');
+    } else if (c == InvalidUtf8) {
+      out.push_back('?');
+      NoteReplaced(r, "malformed UTF-8");
+    } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      out.push_back('?');
+      NoteReplaced(r, "control character " + CodePointName(c));
+    } else {
+      Text form;
+      if (AppendCp437(c, form) == Cp437Match::None || form.find(static_cast<char>(EndOfLine)) != Text::npos) {
+        out.push_back('?');
+        NoteReplaced(r, CodePointName(c));
+      } else {
+        out += form;
+      }
+    }
+  }
+  return out;
+}
+
+Text TrimRight(Text text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+Text Joined(const std::vector<Text>& pieces) {
+  Text out;
+  for (const Text& p : pieces)
+    if (!p.empty()) out += (out.empty() ? "" : " ") + p;
+  return out;
+}
+
+// Capitals for a level-1 heading: a to z, the code page's accented letters that have a
+// capital, and the others as their plain capital.
+Text Capitals(Text text) {
+  static const char* const Pairs =
+      "\x87\x80\x81\x9A\x82\x90\x84\x8E\x86\x8F\x91\x92\x94\x99\xA4\xA5"
+      "\x85" "A\x83" "A\xA0" "A\x8A" "E\x88" "E\x89" "E\x8D" "I\xA1" "I\x8C" "I\x8B" "I"
+      "\x95" "O\xA2" "O\x93" "O\x97" "U\xA3" "U\x96" "U\x98" "Y";
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      continue;
+    }
+    for (const char* p = Pairs; *p; p += 2)
+      if (*p == c) {
+        c = p[1];
+        break;
+      }
+  }
+  return text;
+}
+
+// --- lines out ---
+
+Text Prefix(const Renderer& r, bool blankLine) {
+  Text prefix;
+  for (const Container& c : r.Containers) {
+    if (c.Quote)
+      prefix += Text(1, QuoteBar) + " ";
+    else
+      prefix += c.MarkerPending && !blankLine ? c.Marker : Text(c.Marker.size(), ' ');
+  }
+  const size_t room = r.Width > MinContentWidth ? r.Width - MinContentWidth : 0;
+  return CutText(prefix, room);
+}
+
+size_t ContentWidth(const Renderer& r) { return r.Width - Prefix(r, false).size(); }
+
+// The blank line between two blocks takes the margin of the containers around both: it is put
+// out before a quote opens, and otherwise in front of the next line.
+void EmitPendingBlank(Renderer& r) {
+  if (r.BlankPending && !r.Out.Lines.empty()) r.Out.Lines.push_back(TrimRight(Prefix(r, true)));
+  r.BlankPending = false;
+}
+
+void EmitLine(Renderer& r, const Text& content) {
+  EmitPendingBlank(r);
+  r.Out.Lines.push_back(CutText(TrimRight(Prefix(r, false) + content), r.Width));
+  for (Container& c : r.Containers) c.MarkerPending = false;
+}
+
+void EmitWrapped(Renderer& r, const std::vector<Text>& pieces) {
+  for (const Text& piece : pieces) {
+    if (piece.empty()) continue;
+    for (const Text& line : WrapLine(piece, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+  }
+}
+
+// --- inline text ---
+
+void OpenInline(Renderer& r, bool implicit) {
+  r.InlineOpen = true;
+  r.InlineImplicit = implicit;
+  r.Pieces.assign(1, Text());
+}
+
+void EnsureInline(Renderer& r) {
+  if (!r.InlineOpen) OpenInline(r, true);
+}
+
+// Runs of spaces and the spaces at the start of a line come out as one and none.
+void AddInline(Renderer& r, const Text& text) {
+  EnsureInline(r);
+  for (char c : text) {
+    Text& piece = r.Pieces.back();
+    if (c != ' ')
+      piece.push_back(c);
+    else if (!piece.empty() && piece.back() != ' ')
+      piece.push_back(' ');
+  }
+}
+
+void HardBreak(Renderer& r) {
+  EnsureInline(r);
+  r.Pieces.back() = TrimRight(r.Pieces.back());
+  r.Pieces.emplace_back();
+}
+
+std::vector<Text> TakeInline(Renderer& r) {
+  std::vector<Text> pieces;
+  for (const Text& p : r.Pieces) pieces.push_back(TrimRight(p));
+  r.Pieces.clear();
+  r.InlineOpen = false;
+  return pieces;
+}
+
+// The text of a tight list's item ends where a block begins inside the item.
+void FlushImplicit(Renderer& r) {
+  if (r.InlineOpen && r.InlineImplicit) EmitWrapped(r, TakeInline(r));
+}
+
+// --- links ---
+
+std::string AttributeText(const MD_ATTRIBUTE& a) {
+  std::string out;
+  for (size_t i = 0; a.size > 0 && a.substr_offsets[i] < a.size; ++i) {
+    std::string part(a.text + a.substr_offsets[i], a.substr_offsets[i + 1] - a.substr_offsets[i]);
+    if (a.substr_types[i] == MD_TEXT_ENTITY) {
+      if (const char32_t c = EntityCharacter(part)) {
+        part.clear();
+        AppendUtf8(part, c);
+      }
+    } else if (a.substr_types[i] == MD_TEXT_NULLCHAR) {
+      part = "\xEF\xBF\xBD";
+    }
+    out += part;
+  }
+  return out;
+}
+
+Text TextSince(const Renderer& r, size_t piece, size_t offset) {
+  std::vector<Text> parts;
+  for (size_t i = piece; i < r.Pieces.size(); ++i)
+    parts.push_back(i == piece ? r.Pieces[i].substr(std::min(offset, r.Pieces[i].size())) : r.Pieces[i]);
+  Text text = Joined(parts);
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return TrimRight(text);
+}
+
+void CloseLink(Renderer& r) {
+  const OpenLink link = r.Links.back();
+  r.Links.pop_back();
+  // A link that shows its own address (an autolink) needs no number.
+  const std::string text = Utf8FromCp437(TextSince(r, link.Piece, link.Offset));
+  if (link.Href.empty() || (!text.empty() && (link.Href == text || link.Href == "mailto:" + text))) return;
+  size_t index = std::find(r.SectionLinks.begin(), r.SectionLinks.end(), link.Href) - r.SectionLinks.begin();
+  if (index == r.SectionLinks.size()) r.SectionLinks.push_back(link.Href);
+  AddInline(r, " [" + std::to_string(r.LinksBefore + index + 1) + "]");
+}
+
+// The numbered addresses at the end of a section, each "[n] address" with the address wrapped
+// under itself.
+void FlushLinks(Renderer& r) {
+  if (r.SectionLinks.empty()) return;
+  r.BlankPending = true;
+  for (size_t i = 0; i < r.SectionLinks.size(); ++i) {
+    const Text marker = "[" + std::to_string(r.LinksBefore + i + 1) + "] ";
+    const size_t room = r.Width > marker.size() ? r.Width - marker.size() : 1;
+    const std::vector<Text> parts = WrapLine(Convert(r, r.SectionLinks[i], true), static_cast<int>(room));
+    for (size_t k = 0; k < parts.size(); ++k) EmitLine(r, (k == 0 ? marker : Text(marker.size(), ' ')) + parts[k]);
+  }
+  r.LinksBefore += r.SectionLinks.size();
+  r.SectionLinks.clear();
+  r.BlankPending = true;
+}
+
+// --- blocks ---
+
+void CloseHeading(Renderer& r) {
+  const std::vector<Text> pieces = TakeInline(r);
+  const Text joined = Joined(pieces);
+  if (joined.empty()) return;
+  if (r.HeadingLevel == 1 && !r.FirstHeadingTaken) {
+    r.Out.FirstHeading = joined;
+    r.FirstHeadingTaken = true;
+  }
+  std::vector<Text> lines;
+  for (const Text& piece : pieces)
+    if (!piece.empty())
+      for (const Text& line : WrapLine(r.HeadingLevel == 1 ? Capitals(piece) : piece, static_cast<int>(ContentWidth(r))))
+        lines.push_back(line);
+  size_t longest = 0;
+  for (const Text& line : lines) {
+    longest = std::max(longest, line.size());
+    EmitLine(r, line);
+  }
+  if (r.HeadingLevel <= 2) EmitLine(r, Text(longest, r.HeadingLevel == 1 ? DoubleRule : SingleRule));
+  r.BlankPending = true;
+}
+
+std::vector<std::string> VerbatimLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Code is never wrapped: a line too long for the screen is cut, and the author told.
+void CloseCode(Renderer& r) {
+  const size_t width = ContentWidth(r);
+  const size_t indent = std::min(CodeIndent, width / 4);
+  for (const std::string& source : VerbatimLines(r.Verbatim)) {
+    const Text code = Convert(r, source, true);
+    Text line = Text(indent, ' ') + code;
+    if (line.size() > width) {
+      if (r.CutCodeLines++ == 0) r.FirstCutLine = code;
+      line = CutText(line, width);
+    }
+    EmitLine(r, line);
+  }
+  r.Verbatim.clear();
+  r.BlankPending = true;
+}
+
+void CloseHtmlBlock(Renderer& r) {
+  for (const std::string& source : VerbatimLines(r.Verbatim)) {
+    const Text text = TrimRight(Convert(r, source, true));
+    if (text.empty()) {
+      EmitLine(r, text);
+      continue;
+    }
+    for (const Text& line : WrapLine(text, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+  }
+  r.Verbatim.clear();
+  r.BlankPending = true;
+}
+
+void CloseTable(Renderer& r) {
+  bool fits = true;
+  for (const Text& line : DrawTable(r.Table, static_cast<int>(ContentWidth(r)), fits)) EmitLine(r, line);
+  if (!fits) ++r.CutTables;
+  r.Table = MarkdownTable();
+  r.BlankPending = true;
+}
+
+// --- md4c's callbacks ---
+
+int EnterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
+  Renderer& r = *static_cast<Renderer*>(userdata);
+  if (type != MD_BLOCK_DOC && type != MD_BLOCK_TH && type != MD_BLOCK_TD) FlushImplicit(r);
+  switch (type) {
+    case MD_BLOCK_QUOTE:
+      EmitPendingBlank(r);
+      r.Containers.push_back({true, Text(), false});
+      break;
+    case MD_BLOCK_UL: {
+      ListState list;
+      list.Tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight != 0;
+      r.Lists.push_back(list);
+      break;
+    }
+    case MD_BLOCK_OL: {
+      const MD_BLOCK_OL_DETAIL* d = static_cast<MD_BLOCK_OL_DETAIL*>(detail);
+      ListState list;
+      list.Ordered = true;
+      list.Next = d->start;
+      list.Delimiter = d->mark_delimiter;
+      list.Tight = d->is_tight != 0;
+      r.Lists.push_back(list);
+      break;
+    }
+    case MD_BLOCK_LI: {
+      Container item;
+      if (!r.Lists.empty() && r.Lists.back().Ordered)
+        item.Marker = std::to_string(r.Lists.back().Next++) + r.Lists.back().Delimiter + " ";
+      else
+        item.Marker = Text(1, Bullet) + " ";
+      item.MarkerPending = true;
+      r.Containers.push_back(item);
+      break;
+    }
+    case MD_BLOCK_H:
+      // A heading at the top level begins a section: the last one's addresses go before it.
+      if (r.Containers.empty()) FlushLinks(r);
+      r.HeadingLevel = static_cast<MD_BLOCK_H_DETAIL*>(detail)->level;
+      OpenInline(r, false);
+      break;
+    case MD_BLOCK_P: OpenInline(r, false); break;
+    case MD_BLOCK_CODE: r.InCode = true; break;
+    case MD_BLOCK_HTML: r.InHtmlBlock = true; break;
+    case MD_BLOCK_TABLE: r.InTable = true; break;
+    case MD_BLOCK_TR: r.Table.Rows.emplace_back(); break;
+    case MD_BLOCK_TH:
+    case MD_BLOCK_TD: {
+      if (r.Table.Rows.size() == 1) {
+        const MD_ALIGN a = static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align;
+        r.Table.Align.push_back(a == MD_ALIGN_CENTER ? CellAlign::Centre
+                                : a == MD_ALIGN_RIGHT ? CellAlign::Right
+                                                      : CellAlign::Left);
+      }
+      OpenInline(r, false);
+      break;
+    }
+    default: break;
+  }
+  return 0;
+}
+
+int LeaveBlock(MD_BLOCKTYPE type, void*, void* userdata) {
+  Renderer& r = *static_cast<Renderer*>(userdata);
+  switch (type) {
+    case MD_BLOCK_DOC:
+      FlushImplicit(r);
+      FlushLinks(r);
+      break;
+    case MD_BLOCK_QUOTE:
+      FlushImplicit(r);
+      r.Containers.pop_back();
+      r.BlankPending = true;
+      break;
+    case MD_BLOCK_UL:
+    case MD_BLOCK_OL:
+      r.Lists.pop_back();
+      // Inside a tight list's item a nested list runs straight on into the next item.
+      r.BlankPending = r.Lists.empty() || !r.Lists.back().Tight;
+      break;
+    case MD_BLOCK_LI:
+      FlushImplicit(r);
+      if (r.Containers.back().MarkerPending) EmitLine(r, Text());
+      r.Containers.pop_back();
+      break;
+    case MD_BLOCK_HR:
+      EmitLine(r, Text(ContentWidth(r), SingleRule));
+      r.BlankPending = true;
+      break;
+    case MD_BLOCK_H: CloseHeading(r); break;
+    case MD_BLOCK_P:
+      EmitWrapped(r, TakeInline(r));
+      r.BlankPending = true;
+      break;
+    case MD_BLOCK_CODE:
+      r.InCode = false;
+      CloseCode(r);
+      break;
+    case MD_BLOCK_HTML:
+      r.InHtmlBlock = false;
+      CloseHtmlBlock(r);
+      break;
+    case MD_BLOCK_THEAD: r.Table.HeaderRows = r.Table.Rows.size(); break;
+    case MD_BLOCK_TH:
+    case MD_BLOCK_TD:
+      if (!r.Table.Rows.empty()) r.Table.Rows.back().push_back(Joined(TakeInline(r)));
+      break;
+    case MD_BLOCK_TABLE:
+      r.InTable = false;
+      CloseTable(r);
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int EnterSpan(MD_SPANTYPE type, void* detail, void* userdata) {
+  Renderer& r = *static_cast<Renderer*>(userdata);
+  EnsureInline(r);
+  switch (type) {
+    case MD_SPAN_A:
+      if (r.Images.empty()) {
+        OpenLink link;
+        link.Href = AttributeText(static_cast<MD_SPAN_A_DETAIL*>(detail)->href);
+        link.Piece = r.Pieces.size() - 1;
+        link.Offset = r.Pieces.back().size();
+        r.Links.push_back(link);
+      }
+      break;
+    case MD_SPAN_IMG:
+      AddInline(r, "[image: ");
+      r.Images.push_back({r.Pieces.size() - 1, r.Pieces.back().size()});
+      break;
+    case MD_SPAN_DEL: AddInline(r, "~~"); break;
+    default: break;  // emphasis, strong emphasis and code lose their marks
+  }
+  return 0;
+}
+
+int LeaveSpan(MD_SPANTYPE type, void*, void* userdata) {
+  Renderer& r = *static_cast<Renderer*>(userdata);
+  EnsureInline(r);
+  switch (type) {
+    case MD_SPAN_A:
+      if (r.Images.empty() && !r.Links.empty()) CloseLink(r);
+      break;
+    case MD_SPAN_IMG: {
+      const auto start = r.Images.back();
+      r.Images.pop_back();
+      Text& piece = r.Pieces.back();
+      if (start.first == r.Pieces.size() - 1 && start.second == piece.size()) piece.erase(piece.size() - 2);  // no text
+      piece = TrimRight(piece);
+      piece += "]";
+      break;
+    }
+    case MD_SPAN_DEL:
+      r.Pieces.back() = TrimRight(r.Pieces.back());
+      AddInline(r, "~~");
+      break;
+    default: break;
+  }
+  return 0;
+}
+
+int TakeText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* userdata) {
+  Renderer& r = *static_cast<Renderer*>(userdata);
+  const std::string chunk(text, size);
+  if (r.InCode || r.InHtmlBlock) {
+    r.Verbatim += type == MD_TEXT_NULLCHAR ? "\xEF\xBF\xBD" : chunk;
+    return 0;
+  }
+  switch (type) {
+    case MD_TEXT_NULLCHAR:
+      AddInline(r, "?");
+      NoteReplaced(r, "NUL");
+      break;
+    case MD_TEXT_BR:
+      if (r.InTable)
+        AddInline(r, " ");
+      else
+        HardBreak(r);
+      break;
+    case MD_TEXT_SOFTBR: AddInline(r, " "); break;
+    case MD_TEXT_ENTITY: {
+      std::string character;
+      if (const char32_t c = EntityCharacter(chunk)) AppendUtf8(character, c);
+      AddInline(r, Convert(r, character.empty() ? chunk : character, false));
+      break;
+    }
+    default: AddInline(r, Convert(r, chunk, false)); break;
+  }
+  return 0;
+}
+
+// The input as UTF-8 for md4c, which reads Markdown's marks in any ASCII-based encoding but
+// hands the text over as it finds it.
+std::string Utf8Input(const std::string& bytes, InputEncoding encoding) {
+  if (encoding == InputEncoding::Utf8) return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  std::string utf8;
+  for (char32_t c : DecodeInput(bytes, encoding)) {
+    if (c >= RawCp437Base && c < RawCp437Base + 256) c = Cp437ToUnicode[c - RawCp437Base];
+    AppendUtf8(utf8, c);
+  }
+  return utf8;
+}
+
+std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+void Warn(const Renderer& r, const std::string& sourceName, std::vector<std::string>& warnings) {
+  const std::string transliterated = DescribeTransliteration(r.Transliterated);
+  if (!transliterated.empty()) warnings.push_back(sourceName + ": " + transliterated);
+  if (r.Replaced > 0) {
+    std::string names;
+    for (const std::string& n : r.ReplacedNames) names += (names.empty() ? "" : ", ") + n;
+    warnings.push_back(sourceName + ": " + Plural(r.Replaced, "character", "characters") + " written as \"?\" (" + names +
+                       (r.Replaced > r.ReplacedNames.size() ? ", ..." : "") + ")");
+  }
+  if (r.CutCodeLines > 0)
+    warnings.push_back(sourceName + ": " + Plural(r.CutCodeLines, "line of code is", "lines of code are") +
+                       " longer than the width of " + std::to_string(r.Width) + " and cut there, the first \"" +
+                       Utf8FromCp437(CutText(r.FirstCutLine, MaxQuotedLength)) +
+                       (r.FirstCutLine.size() > MaxQuotedLength ? "...\"" : "\""));
+  if (r.CutTables > 0)
+    warnings.push_back(sourceName + ": " + Plural(r.CutTables, "table has", "tables have") +
+                       " too many columns for the width of " + std::to_string(r.Width) + " and " +
+                       (r.CutTables == 1 ? "is" : "are") + " cut there");
+}
+
+}  // namespace
+
+bool IsMarkdownName(const std::string& path) {
+  std::string lower;
+  for (char c : path) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  auto endsWith = [&](const std::string& tail) {
+    return lower.size() > tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return endsWith(".md") || endsWith(".markdown");
+}
+
+bool RenderMarkdown(const std::string& bytes, InputEncoding encoding, const PrepareOptions& options,
+                    const std::string& sourceName, MarkdownDocument& document, std::vector<std::string>& warnings,
+                    std::string& error) {
+  Renderer r;
+  r.Width = static_cast<size_t>(options.Width);
+  r.TabSize = static_cast<size_t>(options.TabSize);
+  MD_PARSER parser{};
+  parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH;
+  parser.enter_block = EnterBlock;
+  parser.leave_block = LeaveBlock;
+  parser.enter_span = EnterSpan;
+  parser.leave_span = LeaveSpan;
+  parser.text = TakeText;
+  const std::string input = Utf8Input(bytes, encoding);
+  if (md_parse(input.data(), static_cast<MD_SIZE>(input.size()), &parser, &r) != 0) {
+    error = sourceName + ": md4c could not read the Markdown (out of memory)";
+    return false;
+  }
+  Warn(r, sourceName, warnings);
+  document = std::move(r.Out);
+  return true;
+}

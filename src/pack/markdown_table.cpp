@@ -1,0 +1,116 @@
+// Table layout: column widths by filling the narrow columns first, cells wrapped as
+// paragraphs are, and the frame drawn around them.
+#include "pack/markdown_table.h"
+
+#include <algorithm>
+
+#include "pack/prepare_text.h"
+
+namespace {
+
+// Code page 437's single-line box characters.
+constexpr char Horizontal = '\xC4', Vertical = '\xB3';
+constexpr char TopLeft = '\xDA', TopJoin = '\xC2', TopRight = '\xBF';
+constexpr char MidLeft = '\xC3', MidJoin = '\xC5', MidRight = '\xB4';
+constexpr char BottomLeft = '\xC0', BottomJoin = '\xC1', BottomRight = '\xD9';
+
+// Widths that share budget: a column that needs no more than an even share keeps its natural
+// width, and what it leaves over goes to the others, until the remaining columns all need
+// more than their share.
+std::vector<size_t> FitColumns(const std::vector<size_t>& natural, size_t budget) {
+  const size_t n = natural.size();
+  std::vector<size_t> width(n, 0);
+  std::vector<bool> fixed(n, false);
+  size_t left = budget, open = n;
+  for (bool changed = true; changed && open > 0;) {
+    changed = false;
+    const size_t share = left / open;
+    for (size_t i = 0; i < n; ++i)
+      if (!fixed[i] && natural[i] <= share) {
+        width[i] = natural[i];
+        fixed[i] = true;
+        left -= natural[i];
+        --open;
+        changed = true;
+      }
+  }
+  if (open == 0) return width;
+  // The wide columns share the rest in proportion to their natural widths; each gets at least
+  // an even share's worth of one column, and the odd columns go to the first ones.
+  size_t wanted = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (!fixed[i]) wanted += natural[i];
+  size_t given = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (!fixed[i]) given += width[i] = std::max<size_t>(1, left * natural[i] / wanted);
+  for (size_t i = 0; i < n && given < left; ++i)
+    if (!fixed[i]) ++width[i], ++given;
+  // The one column each that a tiny share rounds up to can overdraw: the widest give it back.
+  while (given > left) {
+    size_t widest = 0;
+    for (size_t i = 1; i < n; ++i)
+      if (width[i] > width[widest]) widest = i;
+    if (width[widest] <= 1) break;
+    --width[widest], --given;
+  }
+  return width;
+}
+
+Text Aligned(const Text& text, size_t width, CellAlign align) {
+  const size_t gap = width > text.size() ? width - text.size() : 0;
+  const size_t before = align == CellAlign::Right ? gap : align == CellAlign::Centre ? gap / 2 : 0;
+  return Text(before, ' ') + text + Text(gap - before, ' ');
+}
+
+Text Rule(const std::vector<size_t>& widths, char left, char join, char right) {
+  Text line(1, left);
+  for (size_t i = 0; i < widths.size(); ++i) {
+    line += Text(widths[i] + 2, Horizontal);
+    line.push_back(i + 1 < widths.size() ? join : right);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::vector<Text> DrawTable(const MarkdownTable& table, int width, bool& fits) {
+  size_t columns = table.Align.size();
+  for (const auto& row : table.Rows) columns = std::max(columns, row.size());
+  if (columns == 0) return {};
+
+  std::vector<size_t> natural(columns, 1);
+  for (const auto& row : table.Rows)
+    for (size_t c = 0; c < row.size(); ++c) natural[c] = std::max(natural[c], row[c].size());
+  // Each column takes a space either side of its text and a frame line on its right.
+  const size_t frame = 3 * columns + 1;
+  fits = static_cast<size_t>(width) >= frame + columns;
+  size_t total = frame;
+  for (size_t w : natural) total += w;
+  const std::vector<size_t> widths = total <= static_cast<size_t>(width) ? natural
+                                     : fits ? FitColumns(natural, static_cast<size_t>(width) - frame)
+                                            : std::vector<size_t>(columns, 1);
+
+  std::vector<Text> lines;
+  lines.push_back(Rule(widths, TopLeft, TopJoin, TopRight));
+  for (size_t r = 0; r < table.Rows.size(); ++r) {
+    if (r == table.HeaderRows && r > 0) lines.push_back(Rule(widths, MidLeft, MidJoin, MidRight));
+    std::vector<std::vector<Text>> cells(columns);
+    size_t height = 1;
+    for (size_t c = 0; c < columns; ++c) {
+      const Text text = c < table.Rows[r].size() ? table.Rows[r][c] : Text();
+      if (!text.empty()) cells[c] = WrapLine(text, static_cast<int>(widths[c]));
+      height = std::max(height, cells[c].size());
+    }
+    for (size_t k = 0; k < height; ++k) {
+      Text line(1, Vertical);
+      for (size_t c = 0; c < columns; ++c) {
+        const CellAlign align = c < table.Align.size() ? table.Align[c] : CellAlign::Left;
+        line += ' ' + Aligned(k < cells[c].size() ? cells[c][k] : Text(), widths[c], align) + ' ';
+        line.push_back(Vertical);
+      }
+      lines.push_back(std::move(line));
+    }
+  }
+  lines.push_back(Rule(widths, BottomLeft, BottomJoin, BottomRight));
+  return lines;
+}

@@ -1,0 +1,21 @@
+// A Markdown table drawn in code page 437's single-line box characters, its columns fitted to
+// the width of the screen.
+#pragma once
+
+#include <vector>
+
+#include "screen/text.h"
+
+enum class CellAlign { Left, Centre, Right };
+
+struct MarkdownTable {
+  std::vector<std::vector<Text>> Rows;  // each cell's text in code page 437, on one line
+  std::vector<CellAlign> Align;         // one a column
+  size_t HeaderRows = 0;                // the rows above the rule under the header
+};
+
+// The lines of the drawn table, none longer than width when fits stays true. Columns keep
+// their natural width when the whole table fits; otherwise the narrow columns keep theirs and
+// the wide ones share the rest evenly, their cells wrapped inside the column. fits is set to
+// false when not even one character a column fits: the lines are then longer than width.
+std::vector<Text> DrawTable(const MarkdownTable& table, int width, bool& fits);
