@@ -8,7 +8,7 @@
 
 #include "pack/input_decode.h"
 #include "pack/prepare_text.h"
-#include "screen/text.h"
+#include "text/text.h"
 
 struct MarkdownDocument {
   std::vector<Text> Lines;  // code page 437, none longer than the width, none holding 0xEA

@@ -12,7 +12,7 @@
 #include "pack/markdown_entities.h"
 #include "pack/markdown_table.h"
 #include "pack/transliterate.h"
-#include "screen/glyphs.h"
+#include "text/glyphs.h"
 #include "store/format.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "screen/text.h"
+#include "text/text.h"
 
 enum class CellAlign { Left, Centre, Right };
 

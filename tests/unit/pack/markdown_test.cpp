@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pack/markdown.h"
-#include "screen/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 
