@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package: cpack -G DEB builds it; it holds folio in /usr/bin and the manuals in
-# /usr/share/man/man1, depends on what folio and the reader it carries need (and only
-# recommends the print service's library, which the reader loads when it prints), and, unpacked
-# into a temporary root, gives a folio that builds a reader that runs.
+# The Debian package: cpack -G DEB builds it; lintian finds no error in it; it holds folio in
+# /usr/bin (stripped), the manuals compressed in /usr/share/man/man1 and the copyright and
+# changelog in /usr/share/doc/folio, depends on what folio and the reader it carries need (and
+# only recommends the print service's library, which the reader loads when it prints), and,
+# unpacked into a temporary root, gives a folio that builds a reader that runs and passes
+# folio check.
 # Usage: debian_package_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -19,12 +21,22 @@ debs=("$work"/out/folio_*.deb)
 deb=${debs[0]}
 
 contents=$(dpkg-deb -c "$deb") || fail "dpkg-deb -c cannot read $deb"
-for path in ./usr/bin/folio ./usr/share/man/man1/folio.1 ./usr/share/man/man1/folio-reader.1; do
+for path in ./usr/bin/folio ./usr/share/man/man1/folio.1.gz ./usr/share/man/man1/folio-reader.1.gz \
+            ./usr/share/doc/folio/copyright ./usr/share/doc/folio/changelog.gz; do
   grep -qE " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
 grep -qE '^-rwxr-xr-x .* \./usr/bin/folio$' <<<"$contents" || fail "/usr/bin/folio is not executable for all"
 
 [ "$(dpkg-deb -f "$deb" Package)" = folio ] || fail "the package is not named folio"
+grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
+  fail "the Maintainer is not NAME <ADDRESS>: $(dpkg-deb -f "$deb" Maintainer)"
+
+# lintian's errors are what Debian refuses a package for; it runs as root only when told to.
+lintian --allow-root --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
+if grep -q '^E: ' "$work/lintian.log"; then
+  cat "$work/lintian.log"
+  fail "lintian reports errors"
+fi
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libc6 libncursesw6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
@@ -42,6 +54,7 @@ printf 'First line\nSecond line\n' > "$work/elsewhere/doc.txt"
   # On PATH, as the installed package puts it.
   PATH="$work/root/usr/bin:$PATH" folio build -o reader doc.txt || exit 2
   [ "$(./reader)" = "$(printf 'First line\nSecond line')" ] || exit 3
+  PATH="$work/root/usr/bin:$PATH" folio check reader >/dev/null || exit 4
 ) || fail "the packaged folio did not build a working reader (step $?)"
 MANPATH="$work/root/usr/share/man" man -w folio-reader >/dev/null 2>&1 || fail "man does not find the packaged folio-reader(1)"
 

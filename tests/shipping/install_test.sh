@@ -18,7 +18,7 @@ expected=${expected%X}
 # Checks an installed tree: its files, then a build and a view from another directory.
 check_tree() {
   local bin=$1 man=$2 what=$3
-  for f in "$bin/folio" "$man/man1/folio.1" "$man/man1/folio-reader.1"; do
+  for f in "$bin/folio" "$man/man1/folio.1.gz" "$man/man1/folio-reader.1.gz"; do
     [ -f "$f" ] || fail "$what: $f is not installed"
   done
   [ -x "$bin/folio" ] || { fail "$what: $bin/folio cannot be run"; return; }
