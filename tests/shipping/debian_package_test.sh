@@ -32,8 +32,10 @@ grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
   fail "the Maintainer is not NAME <ADDRESS>: $(dpkg-deb -f "$deb" Maintainer)"
 
 # lintian's errors are what Debian refuses a package for; it runs as root only when told to.
-lintian --allow-root --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1
-if grep -q '^E: ' "$work/lintian.log"; then
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
+lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
+status=$?
+if grep -q '^E: ' "$work/lintian.log" || [ $status -ge 2 ]; then
   cat "$work/lintian.log"
   fail "lintian reports errors"
 fi
