@@ -98,6 +98,13 @@ const KeyBinding KeyTable[] = {
     {KeyAltP, PrintDocument, true},
     {KeyAltD, SaveDocument, true},
     {KeyF1, Help, false},
+    // The keys of less, which its users press by habit. F stays Find and G go to line, as
+    // above; n is already Next.
+    {' ', PageDown, false},      {'b', PageUp, false},
+    {'j', LineDown, false},      {KeyEnter, LineDown, false}, {'e', LineDown, false},
+    {'k', LineUp, false},        {'y', LineUp, false},
+    {'/', Find, false},
+    {'<', FirstPage, false},     {'>', LastPage, false},
 };
 
 void ActOnKey(ViewerState& v) {

@@ -49,6 +49,28 @@ TEST_F(ReaderEndToEnd, TheFirstScreenShowsTheDocumentAndStatusLineInTheRecordsCo
   EXPECT_EQ(Reader.WaitExit(), 0);
 }
 
+TEST_F(ReaderEndToEnd, TheKeysOfLessMoveAsTheirUsersExpect) {
+  ASSERT_TRUE(Open(100));
+  auto gives = [&](const std::string& bytes, const std::string& position) {
+    Reader.Send(bytes);
+    return Reader.WaitUntil([&] { return Position(Reader) == position; }, "position " + position);
+  };
+  EXPECT_TRUE(gives(" ", "25/100"));
+  EXPECT_TRUE(gives("j", "26/100"));
+  EXPECT_TRUE(gives("\r", "27/100"));
+  EXPECT_TRUE(gives("e", "28/100"));
+  EXPECT_TRUE(gives("k", "27/100"));
+  EXPECT_TRUE(gives("y", "26/100"));
+  EXPECT_TRUE(gives("b", "2/100"));
+  EXPECT_TRUE(gives(">", "77/100"));
+  EXPECT_TRUE(gives("<", "1/100"));
+  Reader.Send("/");
+  ASSERT_TRUE(Reader.WaitForRowText(25, "Find : "));
+  EXPECT_TRUE(gives("line 50\r", "50/100"));
+  Reader.Send("q");
+  EXPECT_EQ(Reader.WaitExit(), 0);
+}
+
 TEST_F(ReaderEndToEnd, ScrollingKeysAndTheWheelMoveThePosition) {
   ASSERT_TRUE(Open(100));
   EXPECT_TRUE(KeyGives(TermKey::Down, "2/100"));
