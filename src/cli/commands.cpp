@@ -127,7 +127,8 @@ int RunCheck(const std::string& file) {
   ReadReaderFile(bytes, view, error);
   std::cout << file << ": sound, "
             << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
-            << ", " << ProgramText(view) << "\n";
+            << ", " << ProgramText(view) << "\n"
+            << file << ": " << IntegrityText(bytes) << "\n";
   return 0;
 }
 

@@ -162,7 +162,13 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
     catalogueTitle = DefaultTitle(request.OutputPath, MaxCatalogueTitleLength, messages);
   }
 
-  result.File = WriteReaderFile(program, catalogueTitle, ResolveCatalogue(common), documents);
+  bool recordWritten = false;
+  result.File = WriteReaderFile(program, catalogueTitle, ResolveCatalogue(common), documents, true, &recordWritten);
+  if (!recordWritten)
+    messages.push_back("warning: the document's " + std::to_string(documents[0].Packed.Bytes.size()) +
+                       " packed bytes leave no room for the whole-file record under the " +
+                       std::to_string(MaxPackedSize) + " that the reader loads; the file is checked only at its "
+                       "first and last 512 bytes");
   result.DocumentCount = documents.size();
   if (result.File.size() < MinimumSummedSize) {
     error = "the reader program and its documents come to " + std::to_string(result.File.size()) +

@@ -35,10 +35,15 @@ void AppendSum(std::string& file) {
   std::memcpy(&file[file.size() - SumSize], sum, SumSize);
 }
 
+void AppendIntegrityRecord(std::string& file) {
+  file += MakeIntegrityRecord(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+}
+
 }  // namespace
 
 std::string WriteReaderFile(const std::string& program, const Text& catalogueTitle, const CatalogueLook& look,
-                            const std::vector<BuiltDocument>& documents) {
+                            const std::vector<BuiltDocument>& documents, bool wholeFileRecord, bool* recordWritten) {
+  if (recordWritten) *recordWritten = false;
   std::string file = program;
   const uint32_t dataStart = static_cast<uint32_t>(file.size());
   if (documents.size() == 1) {
@@ -47,7 +52,16 @@ std::string WriteReaderFile(const std::string& program, const Text& catalogueTit
     file.push_back(1);
     const DocumentRecord r = MakeRecord(documents[0], dataStart + 1 + sizeof(DocumentRecord));
     Append(file, &r, sizeof r);
-    file += documents[0].Packed.Bytes;
+    const std::string& text = documents[0].Packed.Bytes;
+    file += text;
+    // The whole-file record becomes part of what the reader loads as the text, so it must
+    // keep the text within the 50,000 bytes.
+    if (wholeFileRecord && text.size() <= MaxPackedSizeWithRecord) {
+      if (EndsWithFillerCode(reinterpret_cast<const uint8_t*>(text.data()), text.size()))
+        file.push_back(static_cast<char>(IntegrityLeadByte));
+      AppendIntegrityRecord(file);
+      if (recordWritten) *recordWritten = true;
+    }
     AppendSum(file);
     return file;
   }
@@ -74,6 +88,10 @@ std::string WriteReaderFile(const std::string& program, const Text& catalogueTit
   PutU32(offset, static_cast<uint32_t>(file.size()));
   std::memcpy(&file[headerAt + offsetof(CatalogueHeader, DirectoryOffset)], offset, 4);
   for (const DocumentRecord& r : directory) Append(file, &r, sizeof r);
+  if (wholeFileRecord) {
+    AppendIntegrityRecord(file);
+    if (recordWritten) *recordWritten = true;
+  }
   AppendSum(file);
   return file;
 }

@@ -7,6 +7,7 @@
 #include "pack/settings.h"
 #include "text/glyphs.h"
 #include "store/file_sum.h"
+#include "store/integrity.h"
 #include "store/line_table.h"
 
 namespace {
@@ -54,12 +55,19 @@ std::string ListText(const std::string& bytes, const ReaderFileView& view) {
     out += "backdrop: " + FillCharText(h.FillChar) + " in " + ColourPairText(h.FillFg, h.FillBg) + "\n";
   }
   out += "  #  " + Padded("title", 5, MaxTitleLength) + "  lines  packed  print  text colours / status colours\n";
+  // A single document's size is that of its text, without the whole-file record behind it.
+  const IntegrityCheck integrity = CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   for (size_t i = 0; i < view.Records.size(); ++i) {
     const DocumentRecord& r = view.Records[i];
     const Text title = RecordTitle(r);
     const size_t lines = DecodeDocument(bytes, view, i).size();
+    size_t packed = view.PackedSize[i];
+    if (!view.Catalogue && integrity.State != IntegrityState::Absent) {
+      const size_t end = SingleTextEnd(reinterpret_cast<const uint8_t*>(bytes.data()), view.TextOffset[i], integrity);
+      if (end >= view.TextOffset[i] && end - view.TextOffset[i] < packed) packed = end - view.TextOffset[i];
+    }
     out += RightAligned(std::to_string(i + 1), 3) + "  " + Padded(Utf8FromCp437(title), title.size(), MaxTitleLength) +
-           "  " + RightAligned(std::to_string(lines), 5) + "  " + RightAligned(std::to_string(view.PackedSize[i]), 6) +
+           "  " + RightAligned(std::to_string(lines), 5) + "  " + RightAligned(std::to_string(packed), 6) +
            "  " + (r.PrintEnabled ? "on   " : "off  ") + "  " + ColourPairText(r.TextFg, r.TextBg) + " / " +
            ColourPairText(r.StatusFg, r.StatusBg) + "\n";
   }
@@ -81,6 +89,8 @@ std::vector<std::string> CheckProblems(const std::string& bytes) {
     problems.push_back(error);
     return problems;
   }
+  const IntegrityCheck integrity = CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (integrity.State == IntegrityState::Mismatch) problems.push_back(DescribeIntegrity(integrity));
   if (view.Catalogue) {
     const CatalogueHeader& h = view.Header;
     if (h.TitleLength > MaxCatalogueTitleLength)
@@ -112,7 +122,13 @@ std::vector<std::string> CheckProblems(const std::string& bytes) {
                          std::to_string(containerEnd));
       continue;
     }
-    const size_t loaded = size < uint64_t(MaxPackedSize) ? size_t(size) : size_t(MaxPackedSize);
+    size_t loaded = size < uint64_t(MaxPackedSize) ? size_t(size) : size_t(MaxPackedSize);
+    // A single document's text runs on into the whole-file record, which the decoder drops as
+    // an unfinished line: the text proper ends before it.
+    if (!view.Catalogue && integrity.State != IntegrityState::Absent) {
+      const size_t end = SingleTextEnd(reinterpret_cast<const uint8_t*>(bytes.data()), offset, integrity);
+      if (end >= offset && end - offset < loaded) loaded = end - offset;
+    }
     const PackedTextScan scan =
         ScanPackedText(reinterpret_cast<const uint8_t*>(bytes.data()) + offset, loaded, r.ShareTable);
     if (scan.Lines > size_t(MaxLines))
@@ -128,6 +144,10 @@ std::vector<std::string> CheckProblems(const std::string& bytes) {
                          std::to_string(scan.UnfinishedChars) + " characters");
   }
   return problems;
+}
+
+std::string IntegrityText(const std::string& bytes) {
+  return DescribeIntegrity(CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::string ExtractName(size_t number, size_t count, const Text& title) {

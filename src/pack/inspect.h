@@ -14,9 +14,13 @@ std::string ProgramText(const ReaderFileView& view);
 // catalogue's title and look, and a line for each document.
 std::string ListText(const std::string& bytes, const ReaderFileView& view);
 
-// Everything that keeps the file from working as packed: the sum, the layout, each record's
-// fields and each document's text. Empty for a sound file.
+// Everything that keeps the file from working as packed: the sum, the whole-file record's
+// digest, the layout, each record's fields and each document's text. Empty for a sound file.
 std::vector<std::string> CheckProblems(const std::string& bytes);
+
+// What the whole-file record says of the file: "whole file verified (...)", that it fails, or
+// that the file has none.
+std::string IntegrityText(const std::string& bytes);
 
 // The name "folio extract" gives document number (from 1) of count: the number, padded to
 // the width of count, a hyphen and the title, with characters that are awkward in file

@@ -24,6 +24,8 @@
 #include "tests/support/open_descriptors.h"
 #include "tests/support/reader_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/whole_file_record.h"
+#include "store/integrity.h"
 
 namespace {
 
@@ -113,9 +115,12 @@ uint32_t TextAt(const std::string& file, int i) {
   return GetU32(reinterpret_cast<const uint8_t*>(file.data()) + TextOffsetField(file, i));
 }
 
-std::vector<Damage> DamagedFiles() {
-  const std::string single = SingleFormFile(Document(30));
-  const std::string catalogue = ThreeDocuments();
+// The table over the files as the design lays them out, or with the whole-file record in front
+// of the sum, which must change nothing of what the self-test and the reading make of them.
+std::vector<Damage> DamagedFiles(bool withRecord) {
+  const std::string plainSingle = SingleFormFile(Document(30)), plainCatalogue = ThreeDocuments();
+  const std::string single = withRecord ? WithWholeFileRecord(plainSingle) : plainSingle;
+  const std::string catalogue = withRecord ? WithWholeFileRecord(plainCatalogue) : plainCatalogue;
   const size_t singleSize = single.size(), catalogueSize = catalogue.size();
   const size_t recordAt = Stub + 1, singleTextAt = Stub + 1 + sizeof(DocumentRecord);
   const size_t directoryAt = DirectoryAt(catalogue);
@@ -206,6 +211,15 @@ std::vector<Damage> DamagedFiles() {
       // A count of 2 for a file of three documents: only two titles, each opens.
       {"document count lower than the directory", Crafted(catalogue, Stub, "\x02"), Ends::Document, 0, "1/30", true},
   };
+  if (withRecord) {
+    // The record itself damaged: the self-test sees it in the last block, and a crafted one
+    // still reads as the document.
+    const size_t recordAt = single.size() - SumSize - IntegrityRecordSize;
+    cases.push_back({"byte changed in the record", ByteChanged(single, recordAt + 10), Ends::Warning, 0, ""});
+    cases.push_back({"crafted: record garbled", Crafted(single, recordAt, std::string(20, '\xEA')), Ends::Document, 0,
+                     "1/30"});
+    return cases;
+  }
   // A single text of more than 50,000 packed bytes, with a fitting sum.
   std::string oversized = TestStub(Stub);
   oversized.push_back(1);
@@ -245,8 +259,9 @@ class DamagedFile : public ::testing::Test {
 };
 
 TEST_F(DamagedFile, EveryCaseEndsWithItsDocumentedOutcome) {
-  for (const Damage& c : DamagedFiles()) {
-    SCOPED_TRACE(c.Name);
+  for (bool withRecord : {false, true})
+  for (const Damage& c : DamagedFiles(withRecord)) {
+    SCOPED_TRACE(c.Name + (withRecord ? ", with the whole-file record" : ""));
     ScriptedDevice dev(KeysFor(c));
     const std::string path = dir.Write("reader", c.File);
     const int descriptors = OpenDescriptors();
@@ -291,8 +306,9 @@ TEST_F(DamagedFile, EveryCaseEndsWithItsDocumentedOutcome) {
 TEST_F(DamagedFile, InAPipeEveryCaseEndsWithTheSameExitCode) {
   // With its output not a terminal the reader writes every document as text: the same
   // damage gives the same end, and a file that fails its test writes nothing.
-  for (const Damage& c : DamagedFiles()) {
-    SCOPED_TRACE(c.Name);
+  for (bool withRecord : {false, true})
+  for (const Damage& c : DamagedFiles(withRecord)) {
+    SCOPED_TRACE(c.Name + (withRecord ? ", with the whole-file record" : ""));
     const std::string path = dir.Write("reader", c.File);
     const std::string outPath = dir.Path + "/out";
     const int descriptors = OpenDescriptors();

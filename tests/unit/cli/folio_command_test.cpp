@@ -15,7 +15,9 @@
 #include "pack/container_read.h"
 #include "pack/cp437_convert.h"
 #include "pack/pack_text.h"
+#include "store/file_sum.h"
 #include "store/format.h"
+#include "store/integrity.h"
 #include "store/line_table.h"
 #include "tests/support/run_folio.h"
 
@@ -222,7 +224,11 @@ TEST_F(FolioCommandTest, TheGplPacksIntoTheSmallestTextTheFormatAllows) {
   std::string bytes;
   const ReaderFileView view = View(file, bytes);
   ASSERT_FALSE(view.Catalogue);
-  const size_t packed = bytes.size() - view.DataStart - 72;
+  // The record's own size field: the text alone, without the whole-file record behind it.
+  const size_t packed = GetU16(view.Records[0].PackedSize);
+  EXPECT_EQ(bytes.size() - view.DataStart - 72, packed + IntegrityRecordSize +
+                                                    (EndsWithFillerCode(reinterpret_cast<const uint8_t*>(bytes.data()) +
+                                                                            view.DataStart + 68, packed) ? 1 : 0));
 
   // The count, from the file itself (plain ASCII, no tabs, no line over 80): every symbol
   // costs one code if it is among the fifteen most frequent, three if not.
@@ -515,7 +521,69 @@ TEST_F(FolioCommandTest, CheckRejectsADamagedFileAndSaysWhy) {
   }
   const FolioRun run = Folio({"check", good});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out, good + ": sound, a catalogue of 2 documents, for x86_64\n");
+  EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), good + ": sound, a catalogue of 2 documents, for x86_64\n");
+  EXPECT_NE(run.Out.find(good + ": whole file verified (XXH3-128 of bytes 0 to "), std::string::npos) << run.Out;
+}
+
+// The same file without its whole-file record, as an older packer wrote it: the lead byte and
+// the record taken out, and the sum made again.
+std::string WithoutRecord(const std::string& bytes) {
+  const IntegrityCheck check = CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  EXPECT_EQ(check.State, IntegrityState::Verified);
+  ReaderFileView view;
+  std::string error;
+  EXPECT_TRUE(ReadReaderFile(bytes, view, error)) << error;
+  const size_t end = view.Catalogue ? check.RecordAt
+                                    : SingleTextEnd(reinterpret_cast<const uint8_t*>(bytes.data()), view.TextOffset[0], check);
+  std::string old = bytes.substr(0, end);
+  old.append(SumSize, '\0');
+  PutU32(reinterpret_cast<uint8_t*>(&old[old.size() - SumSize]),
+         FileSum(reinterpret_cast<const uint8_t*>(old.data()), old.size()));
+  return old;
+}
+
+TEST_F(FolioCommandTest, TheWholeFileRecordChangesNothingThatListExtractAndCheckSee) {
+  // Texts of an odd number of codes (with the lead byte) and of an even one, a catalogue.
+  const std::vector<std::vector<std::string>> builds = {
+      {Input("odd.txt", "ab\n")}, {Input("even.txt", "abc\nxyz\n")}, {Input("a.txt", "a\n"), Input("b.txt", "bb\n")}};
+  for (const auto& inputs : builds) {
+    SCOPED_TRACE(inputs[0]);
+    const std::string file = Build(inputs);
+    const std::string old = Input("old.rdr", WithoutRecord(TempDir::Read(file)));
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"list"}, {"extract", "-o", "-"}}) {
+      std::vector<std::string> withFile = command, withOld = command;
+      withFile.insert(withFile.begin() + 1, file);
+      withOld.insert(withOld.begin() + 1, old);
+      const FolioRun now = Folio(withFile), before = Folio(withOld);
+      EXPECT_EQ(now.Status, 0);
+      EXPECT_EQ(now.Err, "");
+      // The listing begins with the name of the file it lists.
+      const size_t skip = command[0] == "list" ? file.size() : 0, skipOld = command[0] == "list" ? old.size() : 0;
+      EXPECT_EQ(now.Out.substr(skip), before.Out.substr(skipOld)) << command[0];
+    }
+    FolioRun run = Folio({"check", file});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find(": whole file verified (XXH3-128 of bytes 0 to "), std::string::npos) << run.Out;
+    run = Folio({"check", old});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find(old + ": no whole-file record (a packer older than this one made the file); only the first "
+                                 "and last 512 bytes are checked\n"),
+              std::string::npos)
+        << run.Out;
+  }
+}
+
+TEST_F(FolioCommandTest, CheckFindsFourBytesChangedInTheMiddle) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "Line " + std::to_string(i) + " of a long enough document\n";
+  std::string bytes = TempDir::Read(Build({Input("long.txt", text)}));
+  const size_t middle = bytes.size() - 8000;
+  for (size_t i = 0; i < 4; ++i) bytes[middle + i] ^= 0x20;
+  const std::string damaged = Input("damaged.rdr", bytes);
+  const FolioRun run = Folio({"check", damaged});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err.find("the stored sum"), std::string::npos) << "the start-up sum cannot see the middle";
+  EXPECT_NE(run.Err.find("folio: " + damaged + ": the whole-file check fails: bytes 0 to "), std::string::npos) << run.Err;
 }
 
 TEST_F(FolioCommandTest, AnotherReaderProgramGoesInFrontOnlyWhenItsStampIsRight) {

@@ -1,0 +1,125 @@
+// Making and checking the whole-file record. The digest is XXH3-128 from Debian's xxhash,
+// compiled in from its header, so that the reader needs no library for it.
+#include "store/integrity.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+#include "store/file_sum.h"
+#include "store/format.h"
+
+namespace {
+
+const char Marker[] = "folio-integrity ";
+constexpr size_t MarkerLength = sizeof Marker - 1;
+constexpr size_t DigestDigits = 32;
+const char HexDigits[] = "0123456789abcdef";
+
+std::string DigestText(const uint8_t* bytes, size_t count) {
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes, count));
+  std::string text;
+  for (unsigned char b : canonical.digest) {
+    text.push_back(HexDigits[b >> 4]);
+    text.push_back(HexDigits[b & 15]);
+  }
+  return text;
+}
+
+// Each character as an escape and its two halves, two characters to three bytes.
+std::string Escaped(const std::string& text) {
+  std::string bytes;
+  bool half = false;
+  auto put = [&](int n) {
+    if (half)
+      bytes.back() = static_cast<char>(static_cast<uint8_t>(bytes.back()) | n);
+    else
+      bytes.push_back(static_cast<char>(n << 4));
+    half = !half;
+  };
+  for (unsigned char c : text) {
+    put(EscapeCode);
+    put(c >> 4);
+    put(c & 15);
+  }
+  return bytes;
+}
+
+// The record's text back, or "" when the bytes are not escapes throughout.
+std::string Unescaped(const uint8_t* record) {
+  std::string text;
+  for (size_t i = 0; i < IntegrityTextLength; ++i) {
+    const size_t code = 3 * i;  // the character's escape code, counted in half-bytes
+    auto nibble = [&](size_t n) { return n % 2 == 0 ? record[n / 2] >> 4 : record[n / 2] & 15; };
+    if (nibble(code) != EscapeCode) return "";
+    text.push_back(static_cast<char>(nibble(code + 1) << 4 | nibble(code + 2)));
+  }
+  return text;
+}
+
+std::string Grouped(size_t n) {
+  std::string digits = std::to_string(n);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace
+
+std::string MakeIntegrityRecord(const uint8_t* before, size_t count) {
+  return Escaped(Marker + std::to_string(IntegrityVersion) + " " + DigestText(before, count));
+}
+
+bool EndsWithFillerCode(const uint8_t* packed, size_t count) {
+  // Every text the packer writes ends with the end-of-line code, which is never the escape,
+  // unless the filler follows it.
+  return count > 0 && (packed[count - 1] & 15) == EscapeCode;
+}
+
+IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
+  IntegrityCheck check;
+  if (size < IntegrityRecordSize + SumSize) return check;
+  const size_t at = size - SumSize - IntegrityRecordSize;
+  const std::string text = Unescaped(file + at);
+  if (text.compare(0, MarkerLength, Marker) != 0) return check;
+  const size_t space = text.find(' ', MarkerLength);
+  if (space == std::string::npos || space == MarkerLength) return check;
+  int version = 0;
+  for (size_t i = MarkerLength; i < space; ++i) {
+    if (text[i] < '0' || text[i] > '9' || version > 9999) return check;
+    version = version * 10 + (text[i] - '0');
+  }
+  check.RecordAt = at;
+  check.Version = version;
+  if (version != IntegrityVersion) {
+    check.State = IntegrityState::NewVersion;
+    return check;
+  }
+  const std::string stored = text.substr(space + 1);
+  check.State = stored.size() == DigestDigits && stored == DigestText(file, at) ? IntegrityState::Verified
+                                                                                 : IntegrityState::Mismatch;
+  return check;
+}
+
+std::string DescribeIntegrity(const IntegrityCheck& check) {
+  const std::string range = "bytes 0 to " + Grouped(check.RecordAt > 0 ? check.RecordAt - 1 : 0);
+  switch (check.State) {
+    case IntegrityState::Verified: return "whole file verified (XXH3-128 of " + range + ")";
+    case IntegrityState::Mismatch:
+      return "the whole-file check fails: " + range + " do not give the digest that the record at byte " +
+             Grouped(check.RecordAt) + " holds; the file was changed since it was built";
+    case IntegrityState::NewVersion:
+      return "a whole-file record of version " + std::to_string(check.Version) +
+             ", which this program does not read; only the first and last 512 bytes are checked";
+    default:
+      return "no whole-file record (a packer older than this one made the file); only the first and last 512 "
+             "bytes are checked";
+  }
+}
+
+size_t SingleTextEnd(const uint8_t* file, size_t textAt, const IntegrityCheck& check) {
+  if (check.State == IntegrityState::Absent) return 0;
+  size_t end = check.RecordAt;
+  if (end >= textAt + 2 && file[end - 1] == IntegrityLeadByte && EndsWithFillerCode(file + textAt, end - 1 - textAt))
+    --end;
+  return end;
+}
