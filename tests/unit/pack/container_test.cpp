@@ -264,3 +264,24 @@ TEST(ExtractNameTest, NumberAndTitleWithAwkwardCharactersReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContainerWriteTest, TheWholeFileRecordKeepsASingleTextWithinWhatTheReaderLoads) {
+  const std::string program = FakeProgram(1024);
+  // Texts of the packed sizes around the limit: the record goes in only while the text, its
+  // lead byte and the record stay within 50,000 bytes.
+  for (size_t size : {MaxPackedSizeWithRecord - 1, MaxPackedSizeWithRecord, MaxPackedSizeWithRecord + 1,
+                      size_t(MaxPackedSize)}) {
+    SCOPED_TRACE(size);
+    BuiltDocument d = Document("Big", {"x"});
+    d.Packed.Bytes = std::string(size, '\x5F');  // ends with the filler code: the lead byte goes in
+    bool written = true;
+    const std::string file = WriteReaderFile(program, "", CatalogueLook(), {d}, true, &written);
+    EXPECT_EQ(written, size <= MaxPackedSizeWithRecord);
+    EXPECT_LE(file.size() - 1024 - SingleFormOverhead, size_t(MaxPackedSize));
+    EXPECT_NE(IntegrityText(file).find(written ? "whole file verified" : "no whole-file record"), std::string::npos);
+  }
+}
+
+}  // namespace
