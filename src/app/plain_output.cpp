@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
 #include "screen/console.h"
@@ -30,42 +31,72 @@ void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
   WriteOut(out, text);
 }
 
-int WriteDocuments(const Text& programPath, uint32_t dataStart, int out) {
+// The line on standard error for a document that is not written.
+void TellLeftOut(const Text& programPath, const DocumentRecord& record) {
+  WriteOut(STDERR_FILENO, ShownName(programPath) + ": \"" + Utf8FromCp437(RecordTitle(record)) +
+                              "\" is left out: its author does not allow it to be printed or saved\n");
+}
+
+int WriteDocuments(const Text& programPath, uint32_t dataStart, int out, size_t only) {
   Reader.DataStart = dataStart;
   Reader.ProgramPath = programPath;
   RequireDocumentsBehindProgram();
   if (!FileMatchesItsSum(programPath)) {
     const Text warning = NamePart(programPath) + " has failed the self-verification test!!\n";
     WriteOut(STDERR_FILENO, warning);
-    return 0;
+    return ExitFailsItsTest;
   }
   OpenContainer();
-  if (Reader.EntryCount == 1) {
-    WriteLoadedDocument(out, Reader.CurrentRecord->ShareTable);
+  const size_t count = Reader.EntryCount;
+  if (only > count) {
+    WriteOut(STDERR_FILENO, ShownName(programPath) + ": there is no document " + std::to_string(only) +
+                                "; the file holds " + std::to_string(count) + "\n");
+    CloseContainer();
+    return ExitWrongCommandLine;
+  }
+  int exitCode = 0;
+  if (count == 1) {
+    if (Reader.PrintEnabled != 0) {
+      WriteLoadedDocument(out, Reader.CurrentRecord->ShareTable);
+    } else {
+      TellLeftOut(programPath, *Reader.CurrentRecord);
+      exitCode = ExitLeftOut;
+    }
   } else {
-    for (int i = 0; i < Reader.EntryCount; ++i) {
+    bool first = true;
+    for (size_t i = 0; i < count; ++i) {
+      if (only != 0 && i + 1 != only) continue;
       const DocumentRecord& record = Reader.Directory[i];
-      Text heading = i == 0 ? Text() : Text("\n");
-      heading += Utf8FromCp437(RecordTitle(record));
-      heading += "\n\n";
-      WriteOut(out, heading);
+      if (record.PrintEnabled == 0) {
+        TellLeftOut(programPath, record);
+        exitCode = ExitLeftOut;
+        continue;
+      }
+      // A single document asked for comes without the heading that parts it from the others.
+      if (only == 0) {
+        Text heading = first ? Text() : Text("\n");
+        heading += Utf8FromCp437(RecordTitle(record));
+        heading += "\n\n";
+        WriteOut(out, heading);
+      }
+      first = false;
       TakeDocumentSettings(record);
       LoadPackedText();
       WriteLoadedDocument(out, record.ShareTable);
     }
   }
   CloseContainer();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace
 
-int WriteDocumentsAsText(const Text& programPath, uint32_t dataStart, int out) {
+int WriteDocumentsAsText(const Text& programPath, uint32_t dataStart, int out, size_t only) {
   ResetRuntime();
   ResetReader();
   int exitCode = 0;
   try {
-    exitCode = WriteDocuments(programPath, dataStart, out);
+    exitCode = WriteDocuments(programPath, dataStart, out, only);
   } catch (const ProgramEnd& end) {
     exitCode = end.ExitCode;
   }

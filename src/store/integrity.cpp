@@ -5,8 +5,12 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include <cerrno>
+
+#include "runtime/heap.h"
 #include "store/file_sum.h"
 #include "store/format.h"
+#include "sys/read_all.h"
 
 namespace {
 
@@ -15,9 +19,12 @@ constexpr size_t MarkerLength = sizeof Marker - 1;
 constexpr size_t DigestDigits = 32;
 const char HexDigits[] = "0123456789abcdef";
 
-std::string DigestText(const uint8_t* bytes, size_t count) {
+// The file is read for the digest in blocks of this size.
+constexpr size_t DigestBlockSize = 64 * 1024;
+
+std::string HexOf(XXH128_hash_t hash) {
   XXH128_canonical_t canonical;
-  XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes, count));
+  XXH128_canonicalFromHash(&canonical, hash);
   std::string text;
   for (unsigned char b : canonical.digest) {
     text.push_back(HexDigits[b >> 4]);
@@ -25,6 +32,8 @@ std::string DigestText(const uint8_t* bytes, size_t count) {
   }
   return text;
 }
+
+std::string DigestText(const uint8_t* bytes, size_t count) { return HexOf(XXH3_128bits(bytes, count)); }
 
 // Each character as an escape and its two halves, two characters to three bytes.
 std::string Escaped(const std::string& text) {
@@ -75,11 +84,13 @@ bool EndsWithFillerCode(const uint8_t* packed, size_t count) {
   return count > 0 && (packed[count - 1] & 15) == EscapeCode;
 }
 
-IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
+namespace {
+
+// The record's version and stored digest, if the bytes at the record's place are one: the
+// state is then Mismatch until the digest is compared, or NewVersion.
+IntegrityCheck ReadRecord(const uint8_t* record, size_t at, std::string& stored) {
   IntegrityCheck check;
-  if (size < IntegrityRecordSize + SumSize) return check;
-  const size_t at = size - SumSize - IntegrityRecordSize;
-  const std::string text = Unescaped(file + at);
+  const std::string text = Unescaped(record);
   if (text.compare(0, MarkerLength, Marker) != 0) return check;
   const size_t space = text.find(' ', MarkerLength);
   if (space == std::string::npos || space == MarkerLength) return check;
@@ -90,14 +101,52 @@ IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
   }
   check.RecordAt = at;
   check.Version = version;
-  if (version != IntegrityVersion) {
-    check.State = IntegrityState::NewVersion;
-    return check;
-  }
-  const std::string stored = text.substr(space + 1);
-  check.State = stored.size() == DigestDigits && stored == DigestText(file, at) ? IntegrityState::Verified
-                                                                                 : IntegrityState::Mismatch;
+  check.State = version == IntegrityVersion ? IntegrityState::Mismatch : IntegrityState::NewVersion;
+  stored = text.substr(space + 1);
   return check;
+}
+
+}  // namespace
+
+IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
+  if (size < IntegrityRecordSize + SumSize) return IntegrityCheck();
+  const size_t at = size - SumSize - IntegrityRecordSize;
+  std::string stored;
+  IntegrityCheck check = ReadRecord(file + at, at, stored);
+  if (check.State == IntegrityState::Mismatch && stored.size() == DigestDigits && stored == DigestText(file, at))
+    check.State = IntegrityState::Verified;
+  return check;
+}
+
+bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error) {
+  check = IntegrityCheck();
+  if (size < IntegrityRecordSize + SumSize) return true;
+  const size_t at = static_cast<size_t>(size - SumSize - IntegrityRecordSize);
+  uint8_t record[IntegrityRecordSize];
+  if (ReadAt(fd, record, sizeof record, static_cast<off_t>(at)) != static_cast<ssize_t>(sizeof record)) {
+    error = errno ? errno : EIO;
+    return false;
+  }
+  std::string stored;
+  check = ReadRecord(record, at, stored);
+  if (check.State != IntegrityState::Mismatch) return true;
+  uint8_t* block = static_cast<uint8_t*>(TakeBlock(DigestBlockSize));
+  XXH3_state_t state;
+  XXH3_128bits_reset(&state);
+  for (size_t done = 0; done < at;) {
+    const size_t want = at - done < DigestBlockSize ? at - done : DigestBlockSize;
+    const ssize_t got = ReadAt(fd, block, want, static_cast<off_t>(done));
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;
+      ReleaseBlock(block, DigestBlockSize);
+      return false;
+    }
+    XXH3_128bits_update(&state, block, static_cast<size_t>(got));
+    done += static_cast<size_t>(got);
+  }
+  ReleaseBlock(block, DigestBlockSize);
+  if (stored == HexOf(XXH3_128bits_digest(&state))) check.State = IntegrityState::Verified;
+  return true;
 }
 
 std::string DescribeIntegrity(const IntegrityCheck& check) {

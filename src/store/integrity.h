@@ -39,6 +39,10 @@ struct IntegrityCheck {
 // Looks for the record just before the last four bytes of a whole file and checks it.
 IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size);
 
+// The same check on an open file of size bytes, read in blocks from its own heap block; false,
+// with the error number in error, when a read fails.
+bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error);
+
 // One line for the user: "whole file verified (XXH3-128 of bytes 0 to 18,203)", or what failed.
 std::string DescribeIntegrity(const IntegrityCheck& check);
 

@@ -27,14 +27,16 @@ inline void WriteText(const std::string& path, const std::string& text) {
   out << text;
 }
 
-// The output goes through files, so that a large output cannot block the child.
-inline FolioRun RunFolio(const std::vector<std::string>& args, const std::string& workDir) {
+// Runs a program with its arguments. The output goes through files, so that a large output
+// cannot block the child.
+inline FolioRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& workDir) {
   const std::string outPath = workDir + "/.stdout", errPath = workDir + "/.stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all = {FOLIO_BINARY_DIR "/src/cli/folio"};
+  std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -52,4 +54,8 @@ inline FolioRun RunFolio(const std::vector<std::string>& args, const std::string
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return run;
+}
+
+inline FolioRun RunFolio(const std::vector<std::string>& args, const std::string& workDir) {
+  return RunProgram(FOLIO_BINARY_DIR "/src/cli/folio", args, workDir);
 }

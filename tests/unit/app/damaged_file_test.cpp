@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "screen/key_codes.h"
+#include "app/command_line.h"
 #include "app/plain_output.h"
 #include "app/reader_main.h"
 #include "screen/grid.h"
@@ -303,9 +304,9 @@ TEST_F(DamagedFile, EveryCaseEndsWithItsDocumentedOutcome) {
   }
 }
 
-TEST_F(DamagedFile, InAPipeEveryCaseEndsWithTheSameExitCode) {
+TEST_F(DamagedFile, InAPipeEveryCaseEndsWithItsDocumentedExitCode) {
   // With its output not a terminal the reader writes every document as text: the same
-  // damage gives the same end, and a file that fails its test writes nothing.
+  // damage gives the same end, and a file that fails its test writes nothing and ends with 7.
   for (bool withRecord : {false, true})
   for (const Damage& c : DamagedFiles(withRecord)) {
     SCOPED_TRACE(c.Name + (withRecord ? ", with the whole-file record" : ""));
@@ -314,7 +315,8 @@ TEST_F(DamagedFile, InAPipeEveryCaseEndsWithTheSameExitCode) {
     const int descriptors = OpenDescriptors();
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(out, 0);
-    EXPECT_EQ(WriteDocumentsAsText(path, Stub, out), c.Exit);
+    // A file that fails its test says so in the exit code: a script must not take it for done.
+    EXPECT_EQ(WriteDocumentsAsText(path, Stub, out), c.Outcome == Ends::Warning ? ExitFailsItsTest : c.Exit);
     close(out);
     EXPECT_EQ(HeapInUse, 0u);
     EXPECT_EQ(OpenDescriptors(), descriptors);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/plain_output.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -44,14 +45,53 @@ TEST_F(PlainOutput, ACatalogueGivesEveryDocumentUnderItsTitle) {
   EXPECT_EQ(Output(CatalogueFile(TestCatalogue(), {a, b})), "Alpha\n\none\ntwo\n\nBeta\n\nthree\n");
 }
 
-TEST_F(PlainOutput, ADamagedFileWritesNothingAndWarnsOnStandardError) {
+TEST_F(PlainOutput, ADamagedFileWritesNothingAndSaysSoInItsExitCode) {
+  // A script must not take a file that fails its test for one that was written out.
   TestDocument d;
   d.Lines = {"secret"};
   std::string file = SingleFormFile(d);
   file[5] ^= 1;
   int code = -1;
   EXPECT_EQ(Output(file, &code), "");
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, ExitFailsItsTest);
+}
+
+TEST_F(PlainOutput, ADocumentThatMayNotBePrintedIsLeftOutAndTheExitCodeSaysSo) {
+  TestDocument opened, closed, last;
+  opened.Title = "Open";
+  opened.Lines = {"one"};
+  closed.Title = "Closed";
+  closed.Lines = {"secret"};
+  closed.PrintEnabled = 0;
+  last.Title = "Last";
+  last.Lines = {"two"};
+  struct Case {
+    const char* Name;
+    std::string File;
+    size_t Only;
+    std::string Out;
+    int Exit;
+  } cases[] = {
+      {"a single document", SingleFormFile(closed), 0, "", ExitLeftOut},
+      {"a catalogue: the others are written", CatalogueFile(TestCatalogue(), {opened, closed, last}), 0,
+       "Open\n\none\n\nLast\n\ntwo\n", ExitLeftOut},
+      {"the first of a catalogue that is all forbidden", CatalogueFile(TestCatalogue(), {closed, closed}), 0, "",
+       ExitLeftOut},
+      {"one document asked for comes without its heading", CatalogueFile(TestCatalogue(), {opened, closed, last}), 3,
+       "two\n", 0},
+      {"the one asked for is forbidden", CatalogueFile(TestCatalogue(), {opened, closed, last}), 2, "", ExitLeftOut},
+      {"no such document", CatalogueFile(TestCatalogue(), {opened, last}), 3, "", ExitWrongCommandLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string path = dir.Write("reader", c.File);
+    const std::string outPath = dir.Path + "/out";
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    EXPECT_EQ(WriteDocumentsAsText(path, 1024, out, c.Only), c.Exit);
+    close(out);
+    EXPECT_EQ(TempDir::Read(outPath), c.Out);
+    EXPECT_EQ(HeapInUse, 0u);
+  }
 }
 
 TEST_F(PlainOutput, AnUnreadableContainerEndsWithItsReport) {

@@ -1,0 +1,135 @@
+// The reader's answers on its command line. Each reads the file with the same operations as a
+// run, so that its errors end with the same numbered reports and exit codes.
+#include "app/reader_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "app/plain_output.h"
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
+#include "store/container.h"
+#include "store/integrity.h"
+#include "store/loaded_text.h"
+#include "sys/write_all.h"
+#include "text/utf8.h"
+#include "verify/self_verify.h"
+
+#ifndef FOLIO_VERSION
+#define FOLIO_VERSION "unknown"
+#endif
+
+namespace {
+
+void WriteOut(int out, const std::string& text) {
+  const int err = WriteAll(out, text);
+  if (err != 0) SystemError(err, "writing to", out == STDERR_FILENO ? "standard error" : "standard output");
+}
+
+// The whole-file check of the program's own file, read on a descriptor of its own.
+IntegrityCheck CheckWholeFile(const Text& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) SystemError(errno, "checking", path);
+  struct stat st;
+  IntegrityCheck check;
+  int error = 0;
+  const bool read = fstat(fd, &st) == 0 ? CheckIntegrityOfFile(fd, static_cast<uint64_t>(st.st_size), check, error)
+                                        : (error = errno, false);
+  close(fd);
+  if (!read) SystemError(error, "checking", path);
+  return check;
+}
+
+// The line count of the loaded document, its line table given back at once.
+uint16_t LoadedLineCount(const uint8_t shareTable[ShareTableSize]) {
+  uint16_t count = 0;
+  LineTable* lines = UnpackLoadedText(shareTable, count);
+  ReleaseBlock(lines, sizeof(LineTable));
+  return count;
+}
+
+std::string CountedLine(uint16_t lines, const Text& title) {
+  std::string count = std::to_string(lines);
+  if (count.size() < 5) count.insert(0, 5 - count.size(), ' ');
+  return count + "  " + Utf8FromCp437(title) + "\n";
+}
+
+int List(int out) {
+  RequireDocumentsBehindProgram();
+  OpenContainer();
+  std::string text;
+  if (Reader.EntryCount == 1) {
+    text = CountedLine(LoadedLineCount(Reader.CurrentRecord->ShareTable), RecordTitle(*Reader.CurrentRecord));
+  } else {
+    for (int i = 0; i < Reader.EntryCount; ++i) {
+      const DocumentRecord& record = Reader.Directory[i];
+      TakeDocumentSettings(record);
+      LoadPackedText();
+      text += CountedLine(LoadedLineCount(record.ShareTable), RecordTitle(record));
+    }
+  }
+  CloseContainer();
+  WriteOut(out, text);
+  return 0;
+}
+
+int Version(const Text& path, int out) {
+  RequireDocumentsBehindProgram();
+  OpenContainer();
+  const std::string form = Reader.EntryCount == 1 ? "a single document"
+                                                   : "a catalogue of " + std::to_string(Reader.EntryCount) + " documents";
+  CloseContainer();
+  const IntegrityCheck check = CheckWholeFile(path);
+  const std::string record = check.State == IntegrityState::Absent
+                                 ? "without a whole-file record"
+                                 : "with a whole-file record (version " + std::to_string(check.Version) + ")";
+  WriteOut(out, "folio " FOLIO_VERSION " reader\ncontainer: " + form + ", " + record + "\n");
+  return 0;
+}
+
+int Check(const Text& path, int out) {
+  const std::string name = ShownName(path);
+  RequireDocumentsBehindProgram();
+  const bool sumMatches = FileMatchesItsSum(path);
+  const IntegrityCheck check = CheckWholeFile(path);
+  WriteOut(out, name + (sumMatches ? ": the self-test passes: the first and last 512 bytes give the stored sum\n"
+                                   : ": the self-test fails: the first and last 512 bytes do not give the stored sum\n"));
+  WriteOut(out, name + ": " + DescribeIntegrity(check) + "\n");
+  return sumMatches && check.State != IntegrityState::Mismatch ? 0 : ExitFailsItsTest;
+}
+
+int Answer(const ReaderCommand& command, const Text& path, uint32_t dataStart, int out) {
+  Reader.DataStart = dataStart;
+  Reader.ProgramPath = path;
+  switch (command.Request) {
+    case ReaderRequest::Help: WriteOut(out, UsageText(ShownName(path))); return 0;
+    case ReaderRequest::Version: return Version(path, out);
+    case ReaderRequest::List: return List(out);
+    case ReaderRequest::Check: return Check(path, out);
+    default:
+      WriteOut(STDERR_FILENO, ShownName(path) + ": " + command.Problem + " (" + ShownName(path) +
+                                  " --help lists the options)\n");
+      return ExitWrongCommandLine;
+  }
+}
+
+}  // namespace
+
+int RunReaderCommand(const ReaderCommand& command, const Text& programPath, uint32_t dataStart, int out) {
+  if (command.Request == ReaderRequest::Text) return WriteDocumentsAsText(programPath, dataStart, out, command.Document);
+  ResetRuntime();
+  ResetReader();
+  int exitCode = 0;
+  try {
+    exitCode = Answer(command, programPath, dataStart, out);
+  } catch (const ProgramEnd& end) {
+    exitCode = end.ExitCode;
+  }
+  ResetReader();
+  ReleaseAllBlocks();
+  return exitCode;
+}
