@@ -2,8 +2,9 @@
 # Measures folio against less and prints the tables of bench/README.md: builds a Release build
 # in build/bench, packs the GNU GPL, a text ten times its length and a catalogue of 250
 # documents, runs both programs in an 80 x 25 pseudo-terminal (folio-screen-bench), then the
-# Google Benchmark of unpacking and packing (folio-pack-bench); and, where the build made the
-# aarch64 reader, its stub and its start-up under qemu-user.
+# Google Benchmark of unpacking and packing (folio-pack-bench), the whole-file check
+# (bench/check_bench.sh); and, where the build made the aarch64 reader, its stub and its
+# start-up under qemu-user.
 #   scripts/bench.sh [RUNS]      (start-up times are the median of RUNS starts, default 21)
 # Timings depend on the machine and on whatever else it is doing; run it on a quiet one.
 set -euo pipefail
@@ -61,3 +62,7 @@ echo
 echo "## Unpacking and packing (Google Benchmark; MB of document text a second)"
 echo
 "$build/bench/folio-pack-bench" --benchmark_min_time=0.5
+echo
+echo "## The whole-file check of the catalogue of 250 documents"
+echo
+bench/check_bench.sh "$folio" "$texts/catalogue-250.reader" "$runs"
