@@ -586,6 +586,40 @@ TEST_F(FolioCommandTest, CheckFindsFourBytesChangedInTheMiddle) {
   EXPECT_NE(run.Err.find("folio: " + damaged + ": the whole-file check fails: bytes 0 to "), std::string::npos) << run.Err;
 }
 
+TEST_F(FolioCommandTest, MarkdownIsKnownByItsNameOrByTheSettingsAndTitledByItsFirstHeading) {
+  const std::string markdown = "Intro\n\n# The *Guide*\n\ntext\n";
+  const std::string rendered = "Intro\n\nTHE GUIDE\n\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\n\ntext";
+  const std::string md = Input("guide.md", markdown), txt = Input("guide.txt", markdown);
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Title;
+    bool Rendered;
+  } cases[] = {
+      {"a name ending in .md", {md}, "The Guide", true},
+      {"a plain text", {txt}, "guide", false},
+      {"--markdown", {"--markdown", txt}, "The Guide", true},
+      {"a title of its own", {"--title", "Mine", md}, "Mine", true},
+      {"markdown = false in a manifest",
+       {Input("off.toml", "[[document]]\nfile = \"guide.md\"\nmarkdown = false\n")}, "guide", false},
+      {"markdown = true at a manifest's top",
+       {Input("on.toml", "markdown = true\n[[document]]\nfile = \"guide.txt\"\n")}, "The Guide", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string bytes;
+    const ReaderFileView view = View(Build(c.Args), bytes);
+    ASSERT_EQ(view.Records.size(), 1u);
+    EXPECT_EQ(RecordTitle(view.Records[0]), c.Title);
+    const std::string text = [&] {
+      std::string joined;
+      for (const std::string& line : DecodeDocument(bytes, view, 0)) joined += (joined.empty() ? "" : "\n") + line;
+      return joined;
+    }();
+    EXPECT_EQ(text, c.Rendered ? rendered : "Intro\n\n# The *Guide*\n\ntext");
+  }
+}
+
 TEST_F(FolioCommandTest, AnotherReaderProgramGoesInFrontOnlyWhenItsStampIsRight) {
   const std::string reader = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
   const std::string input = Input("a.txt", "a\n");

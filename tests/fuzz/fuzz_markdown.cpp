@@ -1,0 +1,40 @@
+// The Markdown renderer on arbitrary input files. Byte 0 of an input picks the encoding,
+// bytes 1 and 2 the width and the tab size; the rest is the file. Every line must fit the
+// width and hold no end-of-line byte, and the same input must give the same lines.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pack/markdown.h"
+#include "store/format.h"
+#include "store/line_table.h"
+
+namespace {
+
+constexpr size_t OptionBytes = 3;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < OptionBytes) return 0;
+  const InputEncoding encodings[] = {InputEncoding::Utf8, InputEncoding::Cp437, InputEncoding::Latin1};
+  const InputEncoding encoding = encodings[data[0] % 3];
+  PrepareOptions options;
+  options.Width = 1 + data[1] % MaxLineLength;
+  options.TabSize = 1 + data[2] % MaxTabSize;
+  const std::string file(reinterpret_cast<const char*>(data + OptionBytes), size - OptionBytes);
+
+  MarkdownDocument first, second;
+  std::vector<std::string> warnings;
+  std::string error;
+  if (!RenderMarkdown(file, encoding, options, "input.md", first, warnings, error)) return 0;
+  for (const Text& line : first.Lines) {
+    if (line.size() > static_cast<size_t>(options.Width)) std::abort();
+    if (line.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
+  }
+  if (first.FirstHeading.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
+  if (!RenderMarkdown(file, encoding, options, "input.md", second, warnings, error)) std::abort();
+  if (second.Lines != first.Lines || second.FirstHeading != first.FirstHeading) std::abort();
+  return 0;
+}
