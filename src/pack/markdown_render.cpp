@@ -193,10 +193,14 @@ void EmitWrapped(Renderer& r, const std::vector<Text>& pieces) {
 
 // --- inline text ---
 
+// Links and images never reach from one block into the next, even where md4c's spans do not
+// pair up.
 void OpenInline(Renderer& r, bool implicit) {
   r.InlineOpen = true;
   r.InlineImplicit = implicit;
   r.Pieces.assign(1, Text());
+  r.Links.clear();
+  r.Images.clear();
 }
 
 void EnsureInline(Renderer& r) {
@@ -226,6 +230,8 @@ std::vector<Text> TakeInline(Renderer& r) {
   for (const Text& p : r.Pieces) pieces.push_back(TrimRight(p));
   r.Pieces.clear();
   r.InlineOpen = false;
+  r.Links.clear();
+  r.Images.clear();
   return pieces;
 }
 
@@ -514,10 +520,17 @@ int LeaveSpan(MD_SPANTYPE type, void*, void* userdata) {
       if (r.Images.empty() && !r.Links.empty()) CloseLink(r);
       break;
     case MD_SPAN_IMG: {
+      // md4c can close a span it never opened (a link inside an image's address): such a
+      // close is passed over.
+      if (r.Images.empty()) break;
       const auto start = r.Images.back();
       r.Images.pop_back();
       Text& piece = r.Pieces.back();
-      if (start.first == r.Pieces.size() - 1 && start.second == piece.size()) piece.erase(piece.size() - 2);  // no text
+      const Text opening = "[image: ";
+      const bool noText = start.first == r.Pieces.size() - 1 && start.second == piece.size() &&
+                          piece.size() >= opening.size() &&
+                          piece.compare(piece.size() - opening.size(), opening.size(), opening) == 0;
+      if (noText) piece.erase(piece.size() - 2);
       piece = TrimRight(piece);
       piece += "]";
       break;

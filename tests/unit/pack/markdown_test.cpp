@@ -195,3 +195,12 @@ TEST(MarkdownTest, MarkdownIsKnownByItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MarkdownTest, SpansThatMd4cDoesNotPairUpDoNoHarm) {
+  // md4c closes an image here that it opened for a link inside the image's address.
+  EXPECT_EQ(Render("![i j](![)[k](l)](m) and [a](http://b)").Text, "[image: i j]k [1] and a [2]\n\n[1] l\n[2] http://b");
+}
+
+}  // namespace
