@@ -233,8 +233,10 @@ TEST(BothMachines, DamagedFilesEndTheSameWayAndFolioSaysWhichMachine) {
   const Damage damages[] = {
       {"sound", 0, ": sound, a single document, for ", 0, 0, ""},
       {"stripped", 1, "lies outside the file", 1, 11, "the file carries no documents"},
-      {"bytes appended", 1, "the stored sum", 0, 0, "has failed the self-verification test"},
-      {"a summed byte changed", 1, "the stored sum", 0, 0, "has failed the self-verification test"},
+      // In a pipe a file that fails its test ends with 7, so that a script does not take it
+      // for done.
+      {"bytes appended", 1, "the stored sum", 0, 7, "has failed the self-verification test"},
+      {"a summed byte changed", 1, "the stored sum", 0, 7, "has failed the self-verification test"},
   };
   for (const Machine* m : {&X86_64, &AArch64}) {
     TempDir dir;
@@ -257,7 +259,14 @@ TEST(BothMachines, DamagedFilesEndTheSameWayAndFolioSaysWhichMachine) {
       EXPECT_EQ(check.Status, d.CheckStatus) << check.Err;
       EXPECT_NE((check.Out + check.Err).find(d.CheckWords), std::string::npos) << check.Out << check.Err;
       if (d.CheckStatus == 0) {
-        EXPECT_EQ(check.Out, file + ": sound, a single document, for " + m->Arch + "\n");
+        EXPECT_EQ(check.Out, file + ": sound, a single document, for " + m->Arch + "\n" + file +
+                                 ": whole file verified (XXH3-128 of bytes 0 to " +
+                                 [&] {
+                                   std::string n = std::to_string(bytes.size() - 80);
+                                   for (size_t at = n.size(); at > 3; at -= 3) n.insert(at - 3, ",");
+                                   return n;
+                                 }() +
+                                 ")\n");
       }
       const FolioRun list = RunFolio({"list", file}, dir.Path);
       EXPECT_EQ(list.Status, d.ListStatus) << list.Err;

@@ -685,7 +685,9 @@ TEST_F(FolioCommandTest, TheMachineOfTheReaderIsChosenByArchTheManifestOrTheStub
     const std::string file = TempDir::Read(Dir / "out.rdr");
     EXPECT_EQ(file.substr(0, program.size()), program);
     const FolioRun check = Folio({"check", Dir / "out.rdr"});
-    EXPECT_EQ(check.Out, (Dir / "out.rdr") + ": sound, a single document, for " + (c.Arm ? "aarch64" : "x86_64") + "\n");
+    EXPECT_EQ(check.Out.substr(0, check.Out.find('\n') + 1),
+              (Dir / "out.rdr") + ": sound, a single document, for " + (c.Arm ? "aarch64" : "x86_64") + "\n");
+    EXPECT_NE(check.Out.find(": whole file verified"), std::string::npos) << check.Out;
   }
   // folio view packs this machine's reader whatever the manifest says, and runs it: with its
   // output not a terminal, the reader writes the text.
