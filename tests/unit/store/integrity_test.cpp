@@ -1,14 +1,18 @@
 // The whole-file record: it is the format's record as described, a decoder reads it as a line
 // that never ends (whatever the share table and however the text ends), and its check finds
 // a change anywhere before it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/heap.h"
 #include "store/integrity.h"
 #include "store/unpack.h"
 #include "tests/support/reader_file.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/whole_file_record.h"
 
 namespace {
@@ -121,6 +125,42 @@ TEST(WholeFileRecord, AnotherVersionOrNoRecordIsSaidSo) {
   EXPECT_EQ(Check(broken).State, IntegrityState::Absent);
   EXPECT_NE(DescribeIntegrity(Check(broken)).find("no whole-file record"), std::string::npos);
   EXPECT_EQ(CheckIntegrity(Bytes(file), 10).State, IntegrityState::Absent);  // shorter than a record
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WholeFileRecord, ReadFromAnOpenFileInBlocksTheCheckIsTheSame) {
+  // Larger than the check's blocks of 64 KiB, so that the digest runs over several reads.
+  const std::string good = WithWholeFileRecord(SingleFormFile({"Doc", NumberedLines(700)}, 200000), 200000);
+  std::string middle = good;
+  for (size_t i = 0; i < 4; ++i) middle[good.size() / 2 + i] ^= 0x20;
+  const std::string plain = SingleFormFile({"Doc", NumberedLines(3)});
+  TempDir dir;
+  for (const std::string* file : std::vector<const std::string*>{&good, &middle, &plain}) {
+    const std::string path = dir.Write("reader", *file);
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    IntegrityCheck fromFile;
+    int error = 0;
+    EXPECT_TRUE(CheckIntegrityOfFile(fd, file->size(), fromFile, error));
+    close(fd);
+    const IntegrityCheck inMemory = Check(*file);
+    EXPECT_EQ(fromFile.State, inMemory.State);
+    EXPECT_EQ(fromFile.RecordAt, inMemory.RecordAt);
+  }
+  EXPECT_EQ(Check(good).State, IntegrityState::Verified);
+  EXPECT_EQ(Check(middle).State, IntegrityState::Mismatch);
+  EXPECT_EQ(HeapInUse, 0u);
+  // A file shorter than it says it is: the read fails with an error, not a wrong answer.
+  const std::string path = dir.Write("short", good.substr(0, 1000));
+  const int fd = open(path.c_str(), O_RDONLY);
+  IntegrityCheck check;
+  int error = 0;
+  EXPECT_FALSE(CheckIntegrityOfFile(fd, good.size(), check, error));
+  EXPECT_NE(error, 0);
+  close(fd);
 }
 
 }  // namespace
