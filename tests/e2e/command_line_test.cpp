@@ -4,6 +4,7 @@
 // text: a document whose printing is forbidden is left out there, and a damaged file writes
 // nothing and says so in its status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -46,8 +47,16 @@ class ReaderCommandLine : public ::testing::Test {
     std::string bytes = TempDir::Read(single);
     bytes[200] ^= 0x01;  // in the first block: the start-up sum sees it
     damaged = dir.Write("damaged", bytes);
-    bytes = TempDir::Read(single);
-    for (size_t i = 0; i < 4; ++i) bytes[bytes.size() / 2 + i] ^= 0x20;  // the middle: only the whole-file check sees it
+    // Four bytes in the middle of a longer document's text, far from both summed blocks:
+    // only the whole-file check sees them. (The program in front is left alone: a change
+    // there may stop it before it can check anything.)
+    const std::string longer = PackWithFolio(dir, {NumberedText(dir, 700)}, "longer");
+    bytes = TempDir::Read(longer);
+    struct stat program;
+    ASSERT_EQ(stat(FOLIO_READER_PROGRAM, &program), 0);
+    const size_t text = static_cast<size_t>(program.st_size);
+    ASSERT_GT(bytes.size(), text + 2000);
+    for (size_t i = 0; i < 4; ++i) bytes[text + (bytes.size() - text) / 2 + i] ^= 0x20;
     middle = dir.Write("middle", bytes);
   }
 
