@@ -10,17 +10,24 @@
 #include "runtime/run_error.h"
 #include "terminal/terminal_device.h"
 #include "store/data_start.h"
+#include "text/escape_controls.h"
 
 namespace {
 
+// The report names the program as the user knows it, by the base name of its file; every
+// name in it goes out with its control characters written out.
+std::string ProgramName = "folio-reader";
+
 void Report(const std::string& line) {
-  std::fputs(("folio-reader: " + line + "\n").c_str(), stderr);
+  std::fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
 }  // namespace
 
 int main() {
   const Text path = OwnProgramPath();
+  if (const size_t slash = path.rfind('/'); !path.empty() && slash + 1 < path.size())
+    ProgramName = path.substr(slash + 1);
   if (path.empty()) {
     Report("Error 2: file not found (the running program cannot find its own file)");
     return ErrorFileNotFound;
