@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/settings.h"
+#include "store/format.h"
 #include "text/text.h"
 
 struct BuildInput {
@@ -29,9 +30,11 @@ struct BuildResult {
 // Input files larger than this are refused: 250 documents of 790 lines hold far less.
 constexpr size_t MaxInputSize = size_t(64) << 20;
 
-// Reads, decodes and prepares one input file with its settings.
+// Reads, decodes and prepares one input file with its settings. A text with more line ends
+// than roomForDocuments documents can hold is refused before it is decoded.
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
-                          std::vector<std::string>& messages, std::string& error);
+                          std::vector<std::string>& messages, std::string& error,
+                          size_t roomForDocuments = MaxDocuments);
 
 // A title from the command line or the manifest in code page 437; refused when longer than
 // limit or holding control characters.
