@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 
 #include "app/own_path.h"
 #include "app/plain_output.h"
@@ -17,14 +18,14 @@ namespace {
 // The report names the program as the user knows it, by the base name of its file; every
 // name in it goes out with its control characters written out.
 std::string ProgramName = "folio-reader";
+// Whether the terminal must be given back should memory run out.
+bool TerminalTaken = false;
 
 void Report(const std::string& line) {
   std::fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
-}  // namespace
-
-int main() {
+int RunAll() {
   const Text path = OwnProgramPath();
   if (const size_t slash = path.rfind('/'); !path.empty() && slash + 1 < path.size())
     ProgramName = path.substr(slash + 1);
@@ -36,14 +37,36 @@ int main() {
   if (!isatty(STDOUT_FILENO)) {
     exitCode = WriteDocumentsAsText(path, DataStart(), STDOUT_FILENO);
   } else {
+    TerminalTaken = true;
     Device* terminal = OpenTerminal();
     if (terminal == nullptr) {
+      TerminalTaken = false;
       Report(std::string("cannot use the terminal: ") + TerminalFailure());
       return 1;
     }
     exitCode = RunReader(*terminal, path, DataStart());
     CloseTerminal();
+    TerminalTaken = false;
   }
   if (!ErrorReport.empty()) Report(ErrorReport);
   return exitCode;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    return RunAll();
+  } catch (const std::bad_alloc&) {
+    // Wherever memory ran out (the terminal's tables, the pipe output), the terminal is
+    // given back and the report is the heap's; should even the report find no memory, it
+    // is written without the program's name.
+    if (TerminalTaken) CloseTerminal();
+    try {
+      Report("Error 203: out of memory");
+    } catch (const std::bad_alloc&) {
+      std::fputs("folio-reader: Error 203: out of memory\n", stderr);
+    }
+    return ErrorHeap;
+  }
 }

@@ -47,10 +47,10 @@ void ReleaseAllBlocks() {
 
 uint32_t LargestFreeBlock() {
   if (HeapLimit != 0) return HeapInUse >= HeapLimit ? 0 : static_cast<uint32_t>(HeapLimit - HeapInUse);
-  // The system gives no such figure; a block that can be taken is free.
-  constexpr size_t Probe = 1 << 20;
-  void* block = std::malloc(Probe);
+  // The system gives no such figure; a block that can be taken is free. The probe is the
+  // block the start-up asks for, so that a run with just enough memory is not refused.
+  void* block = std::malloc(MemoryRequired);
   if (block == nullptr) return 0;
   std::free(block);
-  return Probe;
+  return MemoryRequired;
 }

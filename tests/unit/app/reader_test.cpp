@@ -2,6 +2,8 @@
 // and the viewer's screen and keys.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "app/reader_main.h"
 #include "screen/grid.h"
 #include "runtime/heap.h"
@@ -187,6 +189,21 @@ TEST_F(ReaderRun, TheMemoryTestNeedsSixtyThreeThousandBytes) {
   const ScreenGrid& end = dev.LastPresented;
   EXPECT_EQ(RowText(19, end), Text(80, ' '));
   EXPECT_TRUE(end.Cursor.Visible);
+}
+
+// A device whose next event needs memory that the C++ library cannot get.
+class NoMemoryDevice : public ScriptedDevice {
+ public:
+  KeyEvent ReadEvent() override { throw std::bad_alloc(); }
+};
+
+TEST_F(ReaderRun, MemoryThatTheLibraryCannotGetEndsTheRunWithError203) {
+  NoMemoryDevice device;
+  path = dir.Write("reader", SingleFormFile(Document(5)));
+  EXPECT_EQ(RunReader(device, path, 1024), ErrorHeap);
+  EXPECT_EQ(ErrorReport, "Error 203: out of memory (taking memory)");
+  // The run ended as any other: every block given back.
+  EXPECT_EQ(HeapInUse, 0u);
 }
 
 TEST_F(ReaderRun, AnOversizedFileGetsTheSelfTestReportBeforeTheMemoryTest) {
