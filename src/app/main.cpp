@@ -3,13 +3,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "app/own_path.h"
 #include "app/plain_output.h"
 #include "app/reader_main.h"
 #include "runtime/run_error.h"
+#include "sys/write_all.h"
 #include "terminal/terminal_device.h"
+#include "terminal/terminal_signals.h"
 #include "store/data_start.h"
 #include "text/escape_controls.h"
 
@@ -18,17 +21,39 @@ namespace {
 // The report names the program as the user knows it, by the base name of its file; every
 // name in it goes out with its control characters written out.
 std::string ProgramName = "folio-reader";
-// Whether the terminal must be given back should memory run out.
-bool TerminalTaken = false;
+// The same name with its control characters written out, ready before any memory can run
+// out; a plain pointer, so that it holds a name even before the globals are made.
+std::string ShownName;
+const char* ShownNameBytes = "folio-reader";
 
 void Report(const std::string& line) {
   std::fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
+// Memory that cannot be had ends the run with error 203 wherever it is asked for. The
+// exception that would carry the failure may itself find no memory, so the terminal is given
+// back and the report written here, with write(2) alone.
+void OnNoMemory() {
+  LeaveTerminalNow();
+  WriteAll(STDERR_FILENO, ShownNameBytes, std::strlen(ShownNameBytes));
+  static const char report[] = ": Error 203: out of memory\n";
+  WriteAll(STDERR_FILENO, report, sizeof report - 1);
+  _exit(ErrorHeap);
+}
+
+// The handler is in place before any global of the program or of the C++ library is made:
+// some of them take memory too.
+struct NoMemoryHandler {
+  NoMemoryHandler() { std::set_new_handler(OnNoMemory); }
+};
+__attribute__((init_priority(101))) NoMemoryHandler InstalledFirst;
+
 int RunAll() {
   const Text path = OwnProgramPath();
   if (const size_t slash = path.rfind('/'); !path.empty() && slash + 1 < path.size())
     ProgramName = path.substr(slash + 1);
+  ShownName = EscapeControls(ProgramName);
+  ShownNameBytes = ShownName.c_str();
   if (path.empty()) {
     Report("Error 2: file not found (the running program cannot find its own file)");
     return ErrorFileNotFound;
@@ -37,16 +62,13 @@ int RunAll() {
   if (!isatty(STDOUT_FILENO)) {
     exitCode = WriteDocumentsAsText(path, DataStart(), STDOUT_FILENO);
   } else {
-    TerminalTaken = true;
     Device* terminal = OpenTerminal();
     if (terminal == nullptr) {
-      TerminalTaken = false;
       Report(std::string("cannot use the terminal: ") + TerminalFailure());
       return 1;
     }
     exitCode = RunReader(*terminal, path, DataStart());
     CloseTerminal();
-    TerminalTaken = false;
   }
   if (!ErrorReport.empty()) Report(ErrorReport);
   return exitCode;
@@ -54,19 +76,4 @@ int RunAll() {
 
 }  // namespace
 
-int main() {
-  try {
-    return RunAll();
-  } catch (const std::bad_alloc&) {
-    // Wherever memory ran out (the terminal's tables, the pipe output), the terminal is
-    // given back and the report is the heap's; should even the report find no memory, it
-    // is written without the program's name.
-    if (TerminalTaken) CloseTerminal();
-    try {
-      Report("Error 203: out of memory");
-    } catch (const std::bad_alloc&) {
-      std::fputs("folio-reader: Error 203: out of memory\n", stderr);
-    }
-    return ErrorHeap;
-  }
-}
+int main() { return RunAll(); }
