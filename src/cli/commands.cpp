@@ -13,13 +13,13 @@
 #include "pack/inspect.h"
 #include "pack/manifest.h"
 #include "pack/stub.h"
-#include "text/escape_controls.h"
+#include "pack/message_lines.h"
 
 namespace {
 
 // Every line on standard error goes out with the control characters of its names and titles
 // written out, so that none acts on the terminal.
-void Say(const std::string& line) { std::cerr << EscapeControls("folio: " + line) << "\n"; }
+void Say(const std::string& line) { std::cerr << FolioLine(line) << "\n"; }
 
 int Fail(const std::string& message) {
   Say(message);
@@ -118,7 +118,7 @@ int RunList(const std::string& file) {
   std::string bytes;
   ReaderFileView view;
   if (!OpenReaderFile(file, bytes, view)) return ExitFailure;
-  std::cout << EscapeControls(file) << ": " << ListText(bytes, view);
+  std::cout << ShownName(file) << ": " << ListText(bytes, view);
   return 0;
 }
 
@@ -132,7 +132,7 @@ int RunCheck(const std::string& file) {
   }
   ReaderFileView view;
   ReadReaderFile(bytes, view, error);
-  std::cout << EscapeControls(file) << ": sound, "
+  std::cout << ShownName(file) << ": sound, "
             << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
             << "\n";
   return 0;
@@ -164,7 +164,7 @@ int RunExtract(const ExtractArguments& args) {
         (std::filesystem::path(args.Directory) / ExtractName(i + 1, count, RecordTitle(view.Records[i]))).string();
     std::string error;
     if (!WriteFileAtomically(path, text, 0644, error)) return Fail(error);
-    std::cout << EscapeControls(path) << "\n";
+    std::cout << ShownName(path) << "\n";
   }
   std::cout.flush();
   if (!std::cout) return Fail("cannot write to standard output");
