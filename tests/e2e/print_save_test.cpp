@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,15 @@ TEST_F(PrintSaveReader, AltDSavesTheDocumentAsUtf8LinesEndedByLf) {
   ASSERT_TRUE(p.WaitUntil([&] { return std::filesystem::exists(dir.Path + "/saved.txt"); }, "the saved file"));
   Quit();
   EXPECT_EQ(TempDir::Read(dir.Path + "/saved.txt"), "A\n\nBC\ncaf\xc3\xa9 Gr\xc3\xbc\xc3\x9f" "e\n");
+  // What file(1) makes of it: a text file, not "data".
+  const std::string command = "file -b '" + dir.Path + "/saved.txt'";
+  std::string kind;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, p) != nullptr) kind += line;
+    pclose(p);
+  }
+  EXPECT_NE(kind.find("UTF-8 text"), std::string::npos) << kind;
   EXPECT_FALSE(std::filesystem::exists(paper)) << "saving prints nothing";
 }
 

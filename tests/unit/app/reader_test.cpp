@@ -2,6 +2,12 @@
 // and the viewer's screen and keys.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "app/reader_main.h"
@@ -189,6 +195,34 @@ TEST_F(ReaderRun, TheMemoryTestNeedsSixtyThreeThousandBytes) {
   const ScreenGrid& end = dev.LastPresented;
   EXPECT_EQ(RowText(19, end), Text(80, ' '));
   EXPECT_TRUE(end.Cursor.Visible);
+}
+
+TEST(MemoryTest, ARunWithRoomFor63000BytesButNotAMegabyteIsNotRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator cannot run under an address space limit";
+#else
+  const pid_t child = fork();
+  if (child == 0) {
+    // The address space as it is, and half a megabyte more: room for the block the start-up
+    // asks for, not for a megabyte.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit = {now + (512 << 10), now + (512 << 10)};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    void* megabyte = std::malloc(1 << 20);
+    if (megabyte != nullptr) _exit(2);  // the limit does not bite here
+    _exit(LargestFreeBlock() >= 63000 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the address space limit could not be set up";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the memory test refused a run that has the memory it needs";
+#endif
 }
 
 // A device whose next event needs memory that the C++ library cannot get.
