@@ -28,8 +28,7 @@ const ErrnoReason Reasons[] = {
     {ENAMETOOLONG, "the name is too long"},
 };
 
-}  // namespace
-
+// The message line's text for a save that failed: the name as typed, and what went wrong.
 Text SaveFailureMessage(const Text& typedName, int err, bool notRegular) {
   if (notRegular) return "Cannot save " + typedName + ": not a regular file";
   if (err == ENOSPC || err == EDQUOT) return "Disk full: " + typedName + " not saved";
@@ -40,6 +39,8 @@ Text SaveFailureMessage(const Text& typedName, int err, bool notRegular) {
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return "Cannot save " + typedName + ": " + reason;
 }
+
+}  // namespace
 
 bool SaveDocumentFile(const Text& typedName, const std::string& bytes) {
   const SaveResult result = SaveKeepingFile(Utf8FromCp437(typedName), bytes);

@@ -9,6 +9,3 @@
 // Writes the bytes as the file whose name was typed (code page 437; the file's name on disk
 // is its UTF-8 form). True when saved; when false, the message line has said why.
 bool SaveDocumentFile(const Text& typedName, const std::string& bytes);
-
-// The message line's text for a save that failed: the name as typed, and what went wrong.
-Text SaveFailureMessage(const Text& typedName, int err, bool notRegular);
