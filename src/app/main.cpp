@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "app/command_line.h"
 #include "app/own_path.h"
@@ -11,19 +13,50 @@
 #include "app/reader_commands.h"
 #include "app/reader_main.h"
 #include "runtime/run_error.h"
+#include "sys/write_all.h"
 #include "terminal/terminal_device.h"
+#include "terminal/terminal_signals.h"
 #include "store/data_start.h"
+#include "text/escape_controls.h"
 
 namespace {
 
+// The report names the program as the user knows it, by the base name of its file; every
+// name in it goes out with its control characters written out.
+std::string ProgramName = "folio-reader";
+// The same name with its control characters written out, ready before any memory can run
+// out; a plain pointer, so that it holds a name even before the globals are made.
+std::string ShownName;
+const char* ShownNameBytes = "folio-reader";
+
 void Report(const std::string& line) {
-  std::fputs(("folio-reader: " + line + "\n").c_str(), stderr);
+  std::fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
-}  // namespace
+// Memory that cannot be had ends the run with error 203 wherever it is asked for. The
+// exception that would carry the failure may itself find no memory, so the terminal is given
+// back and the report written here, with write(2) alone.
+void OnNoMemory() {
+  LeaveTerminalNow();
+  WriteAll(STDERR_FILENO, ShownNameBytes, std::strlen(ShownNameBytes));
+  static const char report[] = ": Error 203: out of memory\n";
+  WriteAll(STDERR_FILENO, report, sizeof report - 1);
+  _exit(ErrorHeap);
+}
 
-int main(int argc, char** argv) {
+// The handler is in place before any global of the program or of the C++ library is made:
+// some of them take memory too.
+struct NoMemoryHandler {
+  NoMemoryHandler() { std::set_new_handler(OnNoMemory); }
+};
+__attribute__((init_priority(101))) NoMemoryHandler InstalledFirst;
+
+int RunAll(int argc, char** argv) {
   const Text path = OwnProgramPath();
+  if (const size_t slash = path.rfind('/'); !path.empty() && slash + 1 < path.size())
+    ProgramName = path.substr(slash + 1);
+  ShownName = EscapeControls(ProgramName);
+  ShownNameBytes = ShownName.c_str();
   if (path.empty()) {
     Report("Error 2: file not found (the running program cannot find its own file)");
     return ErrorFileNotFound;
@@ -46,3 +79,7 @@ int main(int argc, char** argv) {
   if (!ErrorReport.empty()) Report(ErrorReport);
   return exitCode;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunAll(argc, argv); }

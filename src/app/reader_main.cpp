@@ -2,6 +2,8 @@
 // document or the menu; at the end the screen is blank in the start-up colours.
 #include "app/reader_main.h"
 
+#include <new>
+
 #include "catalogue/catalogue.h"
 #include "prompts/message.h"
 #include "runtime/heap.h"
@@ -14,8 +16,6 @@
 
 namespace {
 
-constexpr uint32_t MemoryRequired = 63000;
-
 void RefuseForMemory() {
   ShowMessage("Insufficient Memory to Execute");
   ShowCursor();
@@ -24,6 +24,14 @@ void RefuseForMemory() {
 }
 
 }  // namespace
+
+int OutOfMemory() {
+  try {
+    RunError(ErrorHeap, "taking memory", "");
+  } catch (const ProgramEnd& end) {
+    return end.ExitCode;
+  }
+}
 
 void ViewerMain() {
   HideCursor();
@@ -53,6 +61,10 @@ int RunReader(Device& device, const Text& programPath, uint32_t dataStart) {
     ViewerMain();
   } catch (const ProgramEnd& end) {
     exitCode = end.ExitCode;
+  } catch (const std::bad_alloc&) {
+    // Memory that the C++ library could not get (a string, a table) ends the run as the
+    // heap's own blocks do.
+    exitCode = OutOfMemory();
   }
   device.Present(Screen);
   // The end of the run gives back the file and every block still taken.

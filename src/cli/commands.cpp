@@ -1,6 +1,8 @@
 // What folio build, list, check and extract do with their arguments.
 #include "cli/commands.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <iostream>
 
@@ -11,33 +13,54 @@
 #include "pack/inspect.h"
 #include "pack/manifest.h"
 #include "pack/stub.h"
+#include "pack/message_lines.h"
 
 namespace {
 
+// Every line on standard error goes out with the control characters of its names and titles
+// written out, so that none acts on the terminal.
+void Say(const std::string& line) { std::cerr << FolioLine(line) << "\n"; }
+
 int Fail(const std::string& message) {
-  std::cerr << "folio: " << message << "\n";
+  Say(message);
   return ExitFailure;
 }
 
 void Tell(const std::vector<std::string>& messages) {
-  for (const std::string& m : messages) std::cerr << "folio: " << m << "\n";
+  for (const std::string& m : messages) Say(m);
+}
+
+// The output of a build must be no file that the build reads: it would be replaced by the
+// reader before (or instead of) being read. Compared by device and inode, so that another
+// name for the same file is caught too. An output that does not exist yet is no input.
+bool OutputIsAnInput(const std::string& output, const std::vector<std::string>& inputs, const char* what) {
+  struct stat out;
+  if (stat(output.c_str(), &out) != 0) return false;
+  for (const std::string& input : inputs) {
+    struct stat in;
+    if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      Say("the output " + output + " is the same file as the " + what + " " + input +
+          "; writing it would destroy what it holds: choose another output");
+      return true;
+    }
+  }
+  return false;
 }
 
 // Reads a reader file for list and extract; a wrong sum is worth a warning, not a refusal,
 // so that what a damaged file still holds can be got out of it.
 bool OpenReaderFile(const std::string& file, std::string& bytes, ReaderFileView& view) {
   std::string error;
-  if (!ReadWholeFile(file, bytes, error)) {
+  if (!ReadRegularFile(file, bytes, error, MaxReaderFileSize)) {
     Fail(error);
     return false;
   }
   if (!ReadReaderFile(bytes, view, error)) {
-    Fail(file + ": " + error);
+    Fail(view.HasProgram ? file + ": " + error : file + " is not a folio reader");
     return false;
   }
   if (view.StoredSum != view.ComputedSum)
-    std::cerr << "folio: warning: " << file << ": the stored sum does not match; the reader will refuse to run "
-              << "(folio check says more)\n";
+    Say("warning: " + file + ": the stored sum does not match; the reader will refuse to run (folio check says more)");
   return true;
 }
 
@@ -58,6 +81,8 @@ int RunBuild(const BuildArguments& args) {
   if (!args.Arch.empty() && !ArchFromName(args.Arch, wanted))
     return Fail("--arch: \"" + args.Arch + "\" is not a machine folio builds readers for (x86_64, aarch64)");
   const bool manifest = args.Inputs.size() == 1 && IsManifestName(args.Inputs[0]);
+  if (OutputIsAnInput(args.Output, args.Inputs, manifest ? "manifest" : "input")) return ExitUsage;
+  if (!args.StubPath.empty() && OutputIsAnInput(args.Output, {args.StubPath}, "reader program")) return ExitUsage;
   if (manifest) {
     std::string text;
     Manifest m;
@@ -68,6 +93,9 @@ int RunBuild(const BuildArguments& args) {
     }
     request.FromManifest = true;
     request.Top = m.Top;
+    std::vector<std::string> documents;
+    for (const ManifestDocument& d : m.Documents) documents.push_back(d.Path);
+    if (OutputIsAnInput(args.Output, documents, "manifest's document")) return ExitUsage;
     for (const ManifestDocument& d : m.Documents) request.Inputs.push_back({d.Path, d.Settings});
   } else {
     for (const std::string& input : args.Inputs) {
@@ -88,7 +116,7 @@ int RunBuild(const BuildArguments& args) {
     if (!CarriedReader(wanted, program, error)) return Fail(error);
   } else {
     programName = args.StubPath;
-    if (!ReadWholeFile(args.StubPath, program, error)) return Fail(error);
+    if (!ReadRegularFile(args.StubPath, program, error, MaxProgramSize)) return Fail(error);
   }
   if (!CheckReaderProgram(program, programName, error)) return Fail(error);
   std::string why;
@@ -111,21 +139,21 @@ int RunList(const std::string& file) {
   std::string bytes;
   ReaderFileView view;
   if (!OpenReaderFile(file, bytes, view)) return ExitFailure;
-  std::cout << file << ": " << ListText(bytes, view);
+  std::cout << ShownName(file) << ": " << ListText(bytes, view);
   return 0;
 }
 
 int RunCheck(const std::string& file) {
   std::string bytes, error;
-  if (!ReadWholeFile(file, bytes, error)) return Fail(error);
+  if (!ReadRegularFile(file, bytes, error, MaxReaderFileSize)) return Fail(error);
   const std::vector<std::string> problems = CheckProblems(bytes);
   if (!problems.empty()) {
-    for (const std::string& p : problems) std::cerr << "folio: " << file << ": " << p << "\n";
+    for (const std::string& p : problems) Say(file + ": " + p);
     return ExitFailure;
   }
   ReaderFileView view;
   ReadReaderFile(bytes, view, error);
-  std::cout << file << ": sound, "
+  std::cout << ShownName(file) << ": sound, "
             << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
             << ", " << ProgramText(view) << "\n"
             << file << ": " << IntegrityText(bytes) << "\n";
@@ -162,7 +190,7 @@ int RunExtract(const ExtractArguments& args) {
         (std::filesystem::path(args.Directory) / ExtractName(i + 1, count, RecordTitle(view.Records[i]))).string();
     std::string error;
     if (!WriteFileAtomically(path, text, 0644, error)) return Fail(error);
-    std::cout << path << "\n";
+    std::cout << ShownName(path) << "\n";
   }
   std::cout.flush();
   if (!std::cout) return Fail("cannot write to standard output");

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/view.h"
+#include "pack/message_lines.h"
 #include "pack/reader_arch.h"
 
 namespace {
@@ -114,7 +115,7 @@ int main(int argc, char** argv) {
     std::string help = "folio --help";
     for (const CLI::App* command : {buildCommand, viewCommand, listCommand, checkCommand, extractCommand})
       if (command->parsed()) help = "folio " + command->get_name() + " --help";
-    std::cerr << "folio: " << e.what() << " (" << help << " says more)\n";
+    std::cerr << FolioLine(e.what()) << " (" << help << " says more)\n";
     return ExitUsage;
   }
 

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include "pack/message_lines.h"
+
 namespace {
 
 volatile sig_atomic_t ViewedReader = 0;
@@ -55,7 +57,7 @@ int RunAndWait(const std::string& reader) {
     sigprocmask(SIG_SETMASK, &oldMask, nullptr);
     execl(reader.c_str(), reader.c_str(), static_cast<char*>(nullptr));
     const int err = errno;
-    std::cerr << "folio: cannot run the reader " << reader << ": " << std::strerror(err)
+    std::cerr << "folio: cannot run the reader " << ShownName(reader) << ": " << std::strerror(err)
               << (err == EACCES ? " (is the temporary directory on a file system mounted noexec? set TMPDIR)" : "")
               << "\n";
     _exit(ExitFailure);
@@ -87,7 +89,7 @@ int RunView(BuildArguments args) {
   const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "folio-view-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
-    std::cerr << "folio: cannot make a temporary directory " << pattern << ": " << std::strerror(errno) << "\n";
+    std::cerr << "folio: cannot make a temporary directory " << ShownName(pattern) << ": " << std::strerror(errno) << "\n";
     return ExitFailure;
   }
   const std::filesystem::path dir = pattern;
@@ -96,6 +98,6 @@ int RunView(BuildArguments args) {
   int code = RunBuild(args);
   if (code == 0) code = RunAndWait(args.Output);
   std::filesystem::remove_all(dir, ec);
-  if (ec) std::cerr << "folio: cannot remove the temporary reader in " << dir.string() << ": " << ec.message() << "\n";
+  if (ec) std::cerr << "folio: cannot remove the temporary reader in " << ShownName(dir.string()) << ": " << ec.message() << "\n";
   return code;
 }

@@ -2,6 +2,7 @@
 // to one file.
 #include "pack/build_reader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "pack/container_write.h"
@@ -73,10 +74,28 @@ bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<s
   return true;
 }
 
+namespace {
+std::string TooManyDocuments() {
+  return "more than " + std::to_string(MaxDocuments) + " documents in all (counting the parts of split ones); "
+         "a reader holds at most " + std::to_string(MaxDocuments);
+}
+}  // namespace
+
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
-                          std::vector<std::string>& messages, std::string& error, Text* heading) {
+                          std::vector<std::string>& messages, std::string& error, size_t roomForDocuments,
+                          Text* heading) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error, MaxInputSize)) return false;
+  // Every line end before the last of the text ends a line of its own (wrapping only adds
+  // lines): a text with more of them than the documents left can hold is refused before it
+  // is decoded and prepared.
+  const size_t lastText = bytes.find_last_not_of(" \t\r\n\f\x1a");
+  const size_t lineEnds =
+      lastText == std::string::npos ? 0 : static_cast<size_t>(std::count(bytes.begin(), bytes.begin() + lastText, '\n'));
+  if (lineEnds >= roomForDocuments * size_t(MaxLines)) {
+    error = TooManyDocuments();
+    return false;
+  }
   PrepareOptions options;
   options.Width = settings.Width;
   options.TabSize = settings.TabSize;
@@ -115,7 +134,8 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
 
     std::vector<Text> lines;
     Text heading;
-    if (!PrepareDocumentLines(input.Path, settings, lines, messages, error, &heading)) return false;
+    const size_t room = size_t(MaxDocuments) - documents.size();
+    if (!PrepareDocumentLines(input.Path, settings, lines, messages, error, room, &heading)) return false;
     // Without a title of its own a document is called after its first level-1 heading, if it
     // is Markdown and has one, else after its file.
     if (!given && !heading.empty()) {
@@ -129,18 +149,17 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
       title = DefaultTitle(input.Path, MaxTitleLength, messages);
     }
     if (documents.empty()) firstTitle = title;
-    const std::vector<DocumentPart> parts = SplitLines(lines);
+    const std::vector<DocumentPart> parts = SplitLines(lines, room);
+    if (parts.size() > room) {
+      error = TooManyDocuments();
+      return false;
+    }
     if (parts.size() > 1)
       messages.push_back("note: " + input.Path + ": " + std::to_string(lines.size()) + " lines, split into " +
                          std::to_string(parts.size()) + " documents (a document holds at most " +
                          std::to_string(MaxLines) + " lines and " + std::to_string(MaxPackedSize) +
                          " packed bytes)");
     for (size_t p = 0; p < parts.size(); ++p) {
-      if (documents.size() == size_t(MaxDocuments)) {
-        error = "more than " + std::to_string(MaxDocuments) + " documents in all (counting the parts of split ones); "
-                "a reader holds at most " + std::to_string(MaxDocuments);
-        return false;
-      }
       BuiltDocument d;
       d.Title = parts.size() > 1 ? PartTitle(title, p + 1) : title;
       d.Packed = PackLines(lines.data() + parts[p].First, parts[p].Count);

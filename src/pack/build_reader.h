@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pack/settings.h"
+#include "store/format.h"
 #include "text/text.h"
 
 struct BuildInput {
@@ -31,9 +32,12 @@ constexpr size_t MaxInputSize = size_t(64) << 20;
 
 // Reads, decodes and prepares one input file with its settings: as Markdown when the settings
 // say so or, where they say nothing, when its name ends in .md or .markdown, else as plain
-// text. A Markdown input's first level-1 heading goes to heading (when heading is given).
+// text. A text with more line ends than roomForDocuments documents can hold is refused before
+// it is decoded. A Markdown input's first level-1 heading goes to heading (when heading is
+// given).
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
-                          std::vector<std::string>& messages, std::string& error, Text* heading = nullptr);
+                          std::vector<std::string>& messages, std::string& error,
+                          size_t roomForDocuments = MaxDocuments, Text* heading = nullptr);
 
 // A title from the command line or the manifest in code page 437; refused when longer than
 // limit or holding control characters.

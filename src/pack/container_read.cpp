@@ -39,6 +39,7 @@ bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string&
     return false;
   }
   const size_t mark = marks[0];
+  view.HasProgram = true;
   view.DataStart = StampAt(bytes, mark);
   if (view.DataStart < mark + DataStartMarkerLength + 4 || size_t(view.DataStart) + 1 + SumSize > size) {
     error = "the program's DataStart stamp (" + std::to_string(view.DataStart) + ") lies outside the file's " +

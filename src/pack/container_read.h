@@ -10,7 +10,15 @@
 #include "text/text.h"
 #include "store/format.h"
 
+// The largest reader program that folio takes in front of a container (a sanitizer build of
+// the reader is some 6 MB), and so the largest reader file there can be: the program, the
+// catalogue header, 250 records and 250 packed texts of the largest size, and the sum.
+constexpr size_t MaxProgramSize = size_t(32) << 20;
+constexpr size_t MaxReaderFileSize =
+    MaxProgramSize + sizeof(CatalogueHeader) + MaxDocuments * (sizeof(DocumentRecord) + MaxPackedSize) + SumSize;
+
 struct ReaderFileView {
+  bool HasProgram = false;  // the file starts with a reader program (its DataStart mark found)
   size_t Size = 0;
   ReaderArch Arch = ReaderArch::Unknown;  // the machine the program at the front is for
   std::string ArchProblem;                // why it is Unknown

@@ -61,6 +61,28 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   return true;
 }
 
+bool ReadRegularFile(const std::string& path, std::string& bytes, std::string& error, size_t limit) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    error = Reason(path, errno);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    error = path + ": is a directory";
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = path + ": not a regular file";
+    return false;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
+    error = path + ": " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(limit) +
+            " that any reader file can hold";
+    return false;
+  }
+  return ReadWholeFile(path, bytes, error, limit);
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned mode, std::string& error) {
   const size_t slash = path.rfind('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/utf8.h"
+
 namespace {
 
 // Windows-1252 at 0x80 to 0x9F; 0 where it defines nothing (the C1 control stays).
@@ -11,58 +13,6 @@ const char32_t Windows1252High[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The length of a sequence from its first byte, and the range its second byte must lie in
-// (which rules out overlong forms, surrogates and values past U+10FFFF).
-struct Utf8Lead {
-  int Length;
-  unsigned char SecondLow, SecondHigh;
-};
-
-Utf8Lead LeadOf(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
-  if (b == 0xE0) return {3, 0xA0, 0xBF};
-  if (b == 0xED) return {3, 0x80, 0x9F};
-  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
-  if (b == 0xF0) return {4, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
-  if (b == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
-// A malformed sequence gives one InvalidUtf8 for its longest valid-looking start, and the
-// byte that broke it is read again as the start of what follows.
-void DecodeUtf8(const std::string& s, size_t from, size_t to, std::vector<char32_t>& out) {
-  size_t i = from;
-  while (i < to) {
-    const unsigned char b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    const Utf8Lead lead = LeadOf(b);
-    if (lead.Length == 0) {
-      out.push_back(InvalidUtf8);
-      ++i;
-      continue;
-    }
-    char32_t c = b & (0x7F >> lead.Length);
-    size_t j = i + 1;
-    bool good = true;
-    for (int k = 1; k < lead.Length; ++k, ++j) {
-      const unsigned char next = j < to ? static_cast<unsigned char>(s[j]) : 0;
-      const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
-      if (j >= to || next < low || next > high) {
-        good = false;
-        break;
-      }
-      c = c << 6 | (next & 0x3F);
-    }
-    out.push_back(good ? c : InvalidUtf8);
-    i = j;
-  }
-}
 
 }  // namespace
 

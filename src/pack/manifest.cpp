@@ -67,6 +67,11 @@ bool TakeDocument(const toml::node& node, const std::string& path, const std::fi
         error = where + "\"file\" must name a text file";
         return false;
       }
+      // A file name cannot hold a NUL: cut there, it would name another file.
+      if (value.as_string()->get().find('\0') != std::string::npos) {
+        error = where + "\"file\" holds a NUL character, which no file name can hold";
+        return false;
+      }
       const std::filesystem::path file(value.as_string()->get());
       doc.Path = (file.is_absolute() ? file : base / file).string();
       haveFile = true;

@@ -5,7 +5,7 @@
 #include "store/format.h"
 #include "store/line_table.h"
 
-std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines) {
+std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines, size_t maxParts) {
   std::vector<DocumentPart> parts;
   size_t start = 0;
   do {
@@ -23,7 +23,7 @@ std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines) {
     }
     parts.push_back({start, take});
     start += take;
-  } while (start < lines.size());
+  } while (start < lines.size() && parts.size() <= maxParts);
   return parts;
 }
 

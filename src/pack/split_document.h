@@ -12,8 +12,9 @@ struct DocumentPart {
 };
 
 // Parts of at most 790 lines and 50,000 packed bytes each, every one as long as those limits
-// allow, in order. A document without lines is one empty part.
-std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines);
+// allow, in order. A document without lines is one empty part. The splitting stops once it
+// has made one part more than maxParts: the caller refuses that many.
+std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines, size_t maxParts = size_t(-1));
 
 // "Title (n)": the title cut, and trailing spaces dropped, so that the whole fits in 40.
 Text PartTitle(const Text& title, size_t number);

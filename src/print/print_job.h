@@ -1,12 +1,16 @@
-// Printing as the viewer's commands do it: through the device in use, with the numbered
-// error report when the printer fails.
+// Printing as the viewer's commands do it: through the device in use, with what went wrong
+// in a line for the message line when the printer fails.
 #pragma once
 
 #include <string>
 
+#include "text/text.h"
+
 // Whether the printer can take a job now.
 bool PrinterReady();
-// Shows the grid (so that the user sees any "Printing.. " window while the printer works),
-// hands the bytes to the printer as one job, and ends the run with the numbered error
-// report when the printer fails.
-void SendPrintJob(const std::string& bytes);
+// Shows the grid (so that the user sees any "Printing.. " window while the printer works)
+// and hands the bytes to the printer as one job. Returns "" when the printer took them,
+// else the message line's text (code page 437) that says what went wrong.
+Text SendPrintJob(const std::string& bytes);
+// That text for a printer failure's errno and the print service's words (or "").
+Text PrintFailureMessage(int err, const std::string& serviceWords);

@@ -3,6 +3,7 @@
 #include "prompts/pause.h"
 
 #include "screen/device.h"
+#include "screen/key_codes.h"
 #include "screen/toolkit.h"
 
 namespace {
@@ -19,7 +20,12 @@ void Pause(int32_t milliseconds) {
       buttonEnded = true;
       break;
     }
-    if (ActiveDevice->InputWaiting()) break;
+    if (ActiveDevice->InputWaiting()) {
+      // The wheel and pointer motion are movements, not keys: read and passed over. Any
+      // other key ends the pause (and would be thrown away with the rest below).
+      const KeyEvent e = ActiveDevice->ReadEvent();
+      if (e.IsText || e.Code < KeyMouseUp || e.Code > KeyMouseRight) break;
+    }
     if (milliseconds > 0) {
       const int32_t elapsed = static_cast<int32_t>(TickCount() - start);
       // elapsed / 18.2 * 1000 > request, in whole numbers; equality does not end it. Past

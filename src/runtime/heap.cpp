@@ -2,6 +2,7 @@
 #include "runtime/heap.h"
 
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "runtime/run_error.h"
@@ -22,7 +23,12 @@ std::vector<TakenBlock> TakenBlocks;
 void* TakeBlock(size_t size) {
   if (HeapLimit != 0 && HeapInUse + size > HeapLimit) RunError(ErrorHeap, "taking memory", "");
   void* block = std::malloc(size);
-  if (block == nullptr) RunError(ErrorHeap, "taking memory", "");
+  if (block == nullptr) {
+    // As operator new does: the program's handler for memory that cannot be had (which
+    // gives the terminal back and ends the run) comes first.
+    if (const std::new_handler handler = std::get_new_handler()) handler();
+    RunError(ErrorHeap, "taking memory", "");
+  }
   TakenBlocks.push_back(TakenBlock{block, size});
   HeapInUse += size;
   return block;
@@ -47,10 +53,10 @@ void ReleaseAllBlocks() {
 
 uint32_t LargestFreeBlock() {
   if (HeapLimit != 0) return HeapInUse >= HeapLimit ? 0 : static_cast<uint32_t>(HeapLimit - HeapInUse);
-  // The system gives no such figure; a block that can be taken is free.
-  constexpr size_t Probe = 1 << 20;
-  void* block = std::malloc(Probe);
+  // The system gives no such figure; a block that can be taken is free. The probe is the
+  // block the start-up asks for, so that a run with just enough memory is not refused.
+  void* block = std::malloc(MemoryRequired);
   if (block == nullptr) return 0;
   std::free(block);
-  return Probe;
+  return MemoryRequired;
 }

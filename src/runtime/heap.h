@@ -8,7 +8,10 @@
 // A request that cannot be met ends the run with error 203.
 void* TakeBlock(size_t size);
 void ReleaseBlock(void* block, size_t size);
-// Size of the largest block that could be taken now (32-bit).
+// The free memory that the start-up asks for before it opens the documents.
+constexpr uint32_t MemoryRequired = 63000;
+// Size of the largest block that could be taken now (32-bit). Without a HeapLimit the system
+// gives no such figure: it is MemoryRequired when a block of that size can be taken, else 0.
 uint32_t LargestFreeBlock();
 // Bytes in blocks taken and not yet released.
 extern size_t HeapInUse;

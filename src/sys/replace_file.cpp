@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "sys/held_signals.h"
 #include "sys/write_all.h"
 
 namespace {
@@ -24,6 +25,8 @@ std::string TemporaryPattern(const std::string& target) {
 }  // namespace
 
 ReplaceResult ReplaceByRename(const std::string& target, const std::string& bytes, mode_t mode) {
+  // A signal that ends the run waits until the temporary file is renamed or removed.
+  const HeldSignals held;
   const std::string pattern = TemporaryPattern(target);
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');

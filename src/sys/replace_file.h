@@ -16,5 +16,6 @@ struct ReplaceResult {
 
 // Writes the bytes to a temporary file in the target's directory, gives it the mode (set on
 // the file itself, so that the umask takes nothing away), flushes it to the disk and renames
-// it over the target. On a failure the temporary file is removed and the target is as it was.
+// it over the target. On a failure the temporary file is removed and the target is as it was;
+// a SIGINT, SIGTERM, SIGHUP or SIGQUIT meanwhile takes effect only once that is done.
 ReplaceResult ReplaceByRename(const std::string& target, const std::string& bytes, mode_t mode);

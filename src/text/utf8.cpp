@@ -1,7 +1,31 @@
-// Code page 437 text as UTF-8.
+// Code page 437 text as UTF-8 and back, and the one strict UTF-8 decoder.
 #include "text/utf8.h"
 
+#include <vector>
+
 #include "text/glyphs.h"
+
+namespace {
+
+// The length of a sequence from its first byte, and the range its second byte must lie in
+// (which rules out overlong forms, surrogates and values past U+10FFFF).
+struct Utf8Lead {
+  int Length;
+  unsigned char SecondLow, SecondHigh;
+};
+
+Utf8Lead LeadOf(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+}  // namespace
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -24,5 +48,61 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string Utf8FromCp437(const Text& text) {
   std::string out;
   for (unsigned char b : text) AppendUtf8(out, Cp437ToUnicode[b]);
+  return out;
+}
+
+size_t Utf8SequenceAt(const std::string& s, size_t at, size_t to, char32_t& c) {
+  const unsigned char b = static_cast<unsigned char>(s[at]);
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  }
+  const Utf8Lead lead = LeadOf(b);
+  if (lead.Length == 0) return 0;
+  char32_t value = b & (0x7F >> lead.Length);
+  size_t j = at + 1;
+  for (int k = 1; k < lead.Length; ++k, ++j) {
+    if (j >= to) return 0;
+    const unsigned char next = static_cast<unsigned char>(s[j]);
+    const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
+    if (next < low || next > high) return 0;
+    value = value << 6 | (next & 0x3F);
+  }
+  c = value;
+  return j - at;
+}
+
+void DecodeUtf8(const std::string& s, size_t from, size_t to, std::vector<char32_t>& out) {
+  size_t i = from;
+  while (i < to) {
+    char32_t c;
+    const size_t length = Utf8SequenceAt(s, i, to, c);
+    if (length > 0) {
+      out.push_back(c);
+      i += length;
+      continue;
+    }
+    // The longest valid-looking start is one malformed character; the byte that broke it
+    // starts what follows.
+    out.push_back(InvalidUtf8);
+    const Utf8Lead lead = LeadOf(static_cast<unsigned char>(s[i]));
+    size_t j = i + 1;
+    for (int k = 1; k < lead.Length && j < to; ++k, ++j) {
+      const unsigned char next = static_cast<unsigned char>(s[j]);
+      const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
+      if (next < low || next > high) break;
+    }
+    i = j;
+  }
+}
+
+Text Cp437FromUtf8(const std::string& utf8) {
+  std::vector<char32_t> chars;
+  DecodeUtf8(utf8, 0, utf8.size(), chars);
+  Text out;
+  for (char32_t c : chars) {
+    const int b = c == InvalidUtf8 ? -1 : Cp437FromUnicode(c);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
+  }
   return out;
 }

@@ -17,11 +17,16 @@
 #include "store/file_sum.h"
 #include "store/format.h"
 #include "sys/read_all.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr size_t BlockSize = SumBlockSize;
 constexpr int32_t WarningMs = 10000;
+// Row 10 starts at column 14 and must end inside the frame at column 70: room for 56
+// characters, of which the words after the name take 40.
+const char* const FailedWords = " has failed the self-verification test!!";
+constexpr size_t MaxShownName = 56 - 40;
 // The warning's lines below the one that names the file, on rows 11 to 13.
 const char* const WarningLines[3] = {
     "The program may have been accidentally corrupted, or",
@@ -88,7 +93,8 @@ void ReportCorruption(const Text& namePart) {
   HideCursor();
   OpenPopup(10, 8, 70, 15, 15, 4, FrameDouble);
   PutText(34, 8, AlertFg, AlertBg, " WARNING!!! ");
-  PutText(14, 10, AlertFg, AlertBg, namePart + " has failed the self-verification test!!");
+  // The name is the file's, in UTF-8; the screen shows code page 437.
+  PutText(14, 10, AlertFg, AlertBg, CutText(Cp437FromUtf8(namePart), MaxShownName) + FailedWords);
   for (int i = 0; i < 3; ++i) PutText(14, 11 + i, AlertFg, AlertBg, WarningLines[i]);
   Pause(WarningMs);
   ClosePopup();

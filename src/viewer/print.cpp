@@ -34,7 +34,8 @@ void PrintScreenLines(int32_t first, int32_t last) {
   std::string job;
   for (int32_t i = first < 1 ? 1 : first; i <= last && i <= Reader.LineCount; ++i) AppendLine(job, i);
   job += FormFeedLine;
-  SendPrintJob(job);
+  // A printer that fails is told on the message line; the reading goes on.
+  if (const Text failure = SendPrintJob(job); !failure.empty()) ShowMessage(failure);
 }
 
 void PrintAll() {
@@ -56,7 +57,8 @@ void PrintAll() {
     }
   }
   job += FormFeedLine;
-  // The window stays up until the printer has taken the last byte.
-  SendPrintJob(job);
+  // The window stays up until the printer has taken the last byte, or failed.
+  const Text failure = SendPrintJob(job);
   ClosePopup();
+  if (!failure.empty()) ShowMessage(failure);
 }

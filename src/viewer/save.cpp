@@ -1,11 +1,12 @@
 // Saving the document to a text file: the name is asked for on row 20, tested, and the
-// document's lines are written, each ended by CR LF, and nothing else.
+// document's lines are written as a Linux text file, UTF-8 with each line ended by LF.
 #include <string>
 
 #include "prompts/output_name.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "text/utf8.h"
 #include "viewer/save_file.h"
 #include "viewer/viewer.h"
 
@@ -16,8 +17,9 @@ constexpr size_t MaxOutputName = 16;
 std::string DocumentBytes() {
   std::string bytes;
   for (int32_t i = 1; i <= Reader.LineCount; ++i) {
-    bytes += LineText(*Reader.Lines, i);
-    bytes += "\r\n";
+    // Each byte as the glyph that the screen shows for it.
+    bytes += Utf8FromCp437(LineText(*Reader.Lines, i));
+    bytes += '\n';
   }
   return bytes;
 }
@@ -39,5 +41,6 @@ void SaveToDisk() {
   ClosePopup();
   if (name.empty()) return;
   if (!CheckOutputName(name)) return;
-  ReplaceFile(name, DocumentBytes());
+  // A failure has been told on the message line; the reading goes on either way.
+  SaveDocumentFile(name, DocumentBytes());
 }

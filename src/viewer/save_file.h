@@ -1,14 +1,11 @@
-// Writing the saved document under the name the user gave, so that a write that fails
-// part-way leaves an earlier file of that name as it was.
+// Writing the saved document under the name the user gave: the file stays the same file, a
+// failure changes nothing and is told on the message line, and the reading goes on.
 #pragma once
 
 #include <string>
 
 #include "text/text.h"
 
-// Writes the bytes as the file of that name, replacing any file of that name. A regular
-// file (reached through links or not) or a new name is written to a temporary file in the
-// same directory, flushed to the disk and then renamed over the name, with the earlier
-// file's permissions. Anything else of that name (a device, a pipe, a directory) is opened
-// and written as it stands. A failure ends the run with the numbered error report.
-void ReplaceFile(const Text& name, const std::string& bytes);
+// Writes the bytes as the file whose name was typed (code page 437; the file's name on disk
+// is its UTF-8 form). True when saved; when false, the message line has said why.
+bool SaveDocumentFile(const Text& typedName, const std::string& bytes);

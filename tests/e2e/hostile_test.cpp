@@ -471,6 +471,26 @@ TEST_F(DamagedEndToEnd, EachDamageEndsWithItsMessageAndExitCode) {
   }
 }
 
+TEST_F(DamagedEndToEnd, TheReportNamesTheFileRunAndWritesOutItsControlCharacters) {
+  const std::string programAlone = Packed().substr(0, ProgramLength());
+  struct Case {
+    const char* Name;
+    const char* Report;  // the start of the line on standard error
+  };
+  const Case cases[] = {
+      {"manual", "manual: Error 11: "},
+      {"\x1b]2;X\x07", "\\e]2;X\\x07: Error 11: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Report);
+    PtyProgram p;
+    EXPECT_EQ(Run(p, programAlone, c.Name), 11);
+    EXPECT_NE(p.Output().find(c.Report), std::string::npos) << p.Output();
+    EXPECT_EQ(p.TitleChanges(), 0) << "the name's escape sequence reached the terminal";
+    EXPECT_EQ(p.Output().find("folio-reader:"), std::string::npos) << p.Output();
+  }
+}
+
 TEST_F(DamagedEndToEnd, BytesAppendedGiveTheWarningAndExitCodeZero) {
   PtyProgram p;
   ASSERT_TRUE(p.Start(dir.Write("MANUAL.EXE", Packed() + "appended")));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -84,9 +85,9 @@ TEST_F(PrintSaveReader, APrinterThatCannotBeOpenedIsNotReady) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path + "/missing"));
 }
 
-TEST_F(PrintSaveReader, AltDSavesTheDocumentAsCodePage437LinesEndedByCrLf) {
-  // The packer stores the text in code page 437: e-acute is 0x82, u-umlaut 0x81, the
-  // sharp s 0xE1.
+TEST_F(PrintSaveReader, AltDSavesTheDocumentAsUtf8LinesEndedByLf) {
+  // The packer stores the text in code page 437 (e-acute is 0x82, u-umlaut 0x81, the sharp
+  // s 0xE1); the saved file has it back as the UTF-8 of a Linux text file.
   StartReader("A\n\nBC\ncaf\xc3\xa9 Gr\xc3\xbc\xc3\x9f" "e\n");
   p.SendAlt('d');
   ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
@@ -95,7 +96,16 @@ TEST_F(PrintSaveReader, AltDSavesTheDocumentAsCodePage437LinesEndedByCrLf) {
   p.SendKey(TermKey::Enter);
   ASSERT_TRUE(p.WaitUntil([&] { return std::filesystem::exists(dir.Path + "/saved.txt"); }, "the saved file"));
   Quit();
-  EXPECT_EQ(TempDir::Read(dir.Path + "/saved.txt"), "A\r\n\r\nBC\r\ncaf\x82 Gr\x81\xe1" "e\r\n");
+  EXPECT_EQ(TempDir::Read(dir.Path + "/saved.txt"), "A\n\nBC\ncaf\xc3\xa9 Gr\xc3\xbc\xc3\x9f" "e\n");
+  // What file(1) makes of it: a text file, not "data".
+  const std::string command = "file -b '" + dir.Path + "/saved.txt'";
+  std::string kind;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, p) != nullptr) kind += line;
+    pclose(p);
+  }
+  EXPECT_NE(kind.find("UTF-8 text"), std::string::npos) << kind;
   EXPECT_FALSE(std::filesystem::exists(paper)) << "saving prints nothing";
 }
 
@@ -106,10 +116,25 @@ TEST_F(PrintSaveReader, AltDOverAnEarlierFileReplacesItWhole) {
   ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
   p.Send("saved.txt");
   p.SendKey(TermKey::Enter);
-  ASSERT_TRUE(p.WaitUntil([&] { return TempDir::Read(earlier) == LineBytes(1, 3); }, "the replaced file"));
+  ASSERT_TRUE(p.WaitUntil([&] { return TempDir::Read(earlier) == "Line 1\nLine 2\nLine 3\n"; }, "the replaced file"));
   Quit();
   EXPECT_EQ(std::filesystem::status(earlier).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST_F(PrintSaveReader, ASaveThatFailsIsToldAndTheReadingGoesOn) {
+  std::filesystem::create_directory(dir.Path + "/docs");
+  StartReader(NumberedText(30));
+  p.SendAlt('d');
+  ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
+  p.Send("docs");
+  p.SendKey(TermKey::Enter);
+  ASSERT_TRUE(p.WaitForText("Cannot save docs: is a directory")) << p.ScreenText();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitUntil([&] { return !p.ScreenContains("Cannot save"); }, "the message closed"));
+  EXPECT_TRUE(p.ScreenContains("Line 1")) << p.ScreenText();
+  Quit();
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path + "/docs"));
 }
 
 TEST_F(PrintSaveReader, WithPrintingForbiddenTheOutputKeysDoNothing) {

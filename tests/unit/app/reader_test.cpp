@@ -2,6 +2,14 @@
 // and the viewer's screen and keys.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
 #include "screen/key_codes.h"
 #include "app/reader_main.h"
 #include "screen/grid.h"
@@ -186,6 +194,49 @@ TEST_F(ReaderRun, TheMemoryTestNeedsSixtyThreeThousandBytes) {
   const ScreenGrid& end = dev.LastPresented;
   EXPECT_EQ(RowText(19, end), Text(80, ' '));
   EXPECT_TRUE(end.Cursor.Visible);
+}
+
+TEST(MemoryTest, ARunWithRoomFor63000BytesButNotAMegabyteIsNotRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator cannot run under an address space limit";
+#else
+  const pid_t child = fork();
+  if (child == 0) {
+    // The address space as it is, and half a megabyte more: room for the block the start-up
+    // asks for, not for a megabyte.
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    const rlimit limit = {now + (512 << 10), now + (512 << 10)};
+    if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    void* megabyte = std::malloc(1 << 20);
+    if (megabyte != nullptr) _exit(2);  // the limit does not bite here
+    _exit(LargestFreeBlock() >= 63000 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "the address space limit could not be set up";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the memory test refused a run that has the memory it needs";
+#endif
+}
+
+// A device whose next event needs memory that the C++ library cannot get.
+class NoMemoryDevice : public ScriptedDevice {
+ public:
+  KeyEvent ReadEvent() override { throw std::bad_alloc(); }
+};
+
+TEST_F(ReaderRun, MemoryThatTheLibraryCannotGetEndsTheRunWithError203) {
+  NoMemoryDevice device;
+  path = dir.Write("reader", SingleFormFile(Document(5)));
+  EXPECT_EQ(RunReader(device, path, 1024), ErrorHeap);
+  EXPECT_EQ(ErrorReport, "Error 203: out of memory (taking memory)");
+  // The run ended as any other: every block given back.
+  EXPECT_EQ(HeapInUse, 0u);
 }
 
 TEST_F(ReaderRun, AnOversizedFileGetsTheSelfTestReportBeforeTheMemoryTest) {

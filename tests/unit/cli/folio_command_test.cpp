@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "pack/container_read.h"
 #include "pack/cp437_convert.h"
 #include "pack/pack_text.h"
+#include "pack/split_document.h"
 #include "store/file_sum.h"
 #include "store/format.h"
 #include "store/integrity.h"
@@ -308,6 +310,12 @@ TEST_F(FolioCommandTest, EveryErrorIsOneClearLine) {
   const std::string manifest = Input("m.toml", "[[document]]\nfile = \"good.txt\"\n");
   const std::string noMark = Input("plain.bin", std::string(4000, 'p'));
   const std::string notReader = Input("not-a-reader", std::string(2000, 'q'));
+  Input("README.md", "# A project\n\nIt does things.\n");
+  // A sparse gigabyte: more than any reader file, refused before it is read.
+  const std::string huge = Input("huge.rdr", "");
+  ASSERT_EQ(truncate(huge.c_str(), off_t(1) << 30), 0);
+  Input("d.txt", "the document\n");
+  const std::string nulManifest = Input("nul.toml", "# a name cut at its NUL would be d.txt\n[[document]]\nfile = \"d.txt\\u0000.x\"\n");
   const std::string out = Dir / "x.rdr";
   const ErrorCase cases[] = {
       {{"build", "-o", out, "--text-colours", "white on yellow", good}, "--text-colours: \"white on yellow\": a background must be", 1},
@@ -324,9 +332,18 @@ TEST_F(FolioCommandTest, EveryErrorIsOneClearLine) {
       {{"build", "-o", out, "--colour", "red", good}, "--colour", 2},
       {{"build", good}, "--output is required", 2},
       {{}, "A subcommand is required", 2},
-      {{"list", notReader}, "not-a-reader: no reader program", 1},
+      {{"list", notReader}, "not-a-reader is not a folio reader", 1},
+      {{"list", Dir / "README.md"}, "README.md is not a folio reader", 1},
+      {{"list", "/dev/zero"}, "/dev/zero: not a regular file", 1},
+      {{"check", "/dev/zero"}, "/dev/zero: not a regular file", 1},
+      {{"extract", "/dev/zero"}, "/dev/zero: not a regular file", 1},
+      {{"build", "-o", out, "--stub", "/dev/zero", good}, "/dev/zero: not a regular file", 1},
+      {{"list", huge}, "huge.rdr: 1073741824 bytes, more than the", 1},
+      {{"check", huge}, "more than the", 1},
+      {{"build", "-o", out, "--stub", huge, good}, "more than the", 1},
+      {{"build", "-o", out, nulManifest}, "nul.toml:3: \"file\" holds a NUL character", 1},
       {{"check"}, "FILE is required", 2},
-      {{"extract", notReader}, "no reader program", 1},
+      {{"extract", notReader}, "not-a-reader is not a folio reader", 1},
       {{"extract", notReader, "--encoding", "latin1"}, "--encoding", 2},
       {{"build", "-o", out, "--arch", "sparc", good}, "--arch", 2},
       {{"build", "-o", out, Input("bad-arch.toml", "arch = \"mips\"\n[[document]]\nfile = \"good.txt\"\n")},
@@ -348,6 +365,93 @@ TEST_F(FolioCommandTest, EveryErrorIsOneClearLine) {
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
   }
+}
+
+TEST_F(FolioCommandTest, AnOutputThatIsAnInputIsRefusedBeforeAnythingIsRead) {
+  const std::string notes = Input("notes.txt", "the notes\n");
+  const std::string other = Input("other.txt", "other text\n");
+  const std::string guide = Input("guide.toml", "[[document]]\nfile = \"notes.txt\"\n");
+  const std::string alias = Dir / "alias.txt";
+  ASSERT_EQ(link(notes.c_str(), alias.c_str()), 0);
+  const std::string stub = Build({other}, "stub.rdr");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Words;
+  };
+  const Case cases[] = {
+      {{"build", "-o", notes, notes}, "the output " + notes + " is the same file as the input " + notes},
+      {{"build", "-o", notes, other, notes}, "is the same file as the input " + notes},
+      {{"build", "-o", alias, notes}, "the output " + alias + " is the same file as the input " + notes},
+      {{"build", "-o", guide, guide}, "the output " + guide + " is the same file as the manifest " + guide},
+      {{"build", "-o", notes, guide}, "is the same file as the manifest's document " + notes},
+      {{"build", "-o", stub, "--stub", stub, other}, "is the same file as the reader program " + stub},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Words);
+    const std::string before = TempDir::Read(c.Args[2]);
+    const FolioRun run = Folio(c.Args);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find(c.Words), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(TempDir::Read(c.Args[2]), before);
+  }
+  EXPECT_EQ(TempDir::Read(notes), "the notes\n");
+}
+
+TEST_F(FolioCommandTest, NamesAndTitlesReachStandardErrorWithTheirControlCharactersWrittenOut) {
+  const std::string good = Input("good.txt", "fine\n");
+  const std::string bad = Input("\x1b]2;X\x07.rdr", std::string(2000, 'q'));
+  // A reader whose sum is wrong: list warns, naming it.
+  const std::string reader = Build({good}, "\x1b[31m.rdr");
+  std::string damaged = TempDir::Read(reader);
+  damaged[100] = static_cast<char>(damaged[100] ^ 1);
+  WriteText(reader, damaged);
+  const std::vector<std::string> commands[] = {
+      {"list", bad},
+      {"check", bad},
+      {"list", reader},
+      {"check", reader},
+      {"build", "-o", Dir / "x.rdr", "--title", "a\x1b]2;X\x07b", good},
+      {"build", "-o", Dir / "x.rdr", Dir / "\x1b]2;gone\x07.txt"},
+      {"build", "-o", Dir / "x.rdr", "--width", "\x1b]2;X\x07", good},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    const FolioRun run = Folio(args);
+    EXPECT_NE(run.Err, "");
+    EXPECT_EQ(run.Err.find('\x1b'), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err.find('\x07'), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("\\e"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.find('\x1b'), std::string::npos) << run.Out;
+  }
+}
+
+TEST_F(FolioCommandTest, TooManyDocumentsAreCountedAsTheyAreSplitAndRefusedAtThe251st) {
+  std::string text;
+  for (int i = 0; i < 250 * 790 + 1; ++i) text += "x\n";
+  const std::string big = Input("big.txt", text);
+  // Refused before the text is prepared: no lines come back.
+  Lines lines;
+  std::vector<std::string> messages;
+  std::string error;
+  EXPECT_FALSE(PrepareDocumentLines(big, DocumentSettings(), lines, messages, error));
+  EXPECT_NE(error.find("more than 250 documents"), std::string::npos) << error;
+  EXPECT_TRUE(lines.empty());
+  // With room for one document, a text of 791 lines is one too many; trailing blank lines
+  // are no lines of text.
+  std::string twoText;
+  for (int i = 0; i < 791; ++i) twoText += "a\n";
+  const std::string two = Input("two.txt", twoText);
+  EXPECT_FALSE(PrepareDocumentLines(two, DocumentSettings(), lines, messages, error, 1));
+  const std::string trailing = Input("trailing.txt", "a\n" + std::string(5000, '\n'));
+  EXPECT_TRUE(PrepareDocumentLines(trailing, DocumentSettings(), lines, messages, error, 1)) << error;
+  // The splitting stops at one part past the room.
+  const Lines many(10 * 790, "x");
+  EXPECT_EQ(SplitLines(many, 3).size(), 4u);
+  EXPECT_EQ(SplitLines(many).size(), 10u);
+  const FolioRun run = Folio({"build", "-o", Dir / "x.rdr", big});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find("more than 250 documents"), std::string::npos) << run.Err;
 }
 
 TEST_F(FolioCommandTest, HelpAndVersion) {

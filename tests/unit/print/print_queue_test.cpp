@@ -114,19 +114,15 @@ class PrinterDevice : public ScriptedDevice {
   int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 };
 
-TEST_F(PrintQueue, AFailedJobEndsTheRunWithANumberedReportInTheServicesWords) {
+TEST_F(PrintQueue, AFailedJobGivesTheMessageLineTheServicesWords) {
   ResetRuntime();
   PrinterDevice device;
   ActiveDevice = &device;
   setenv("FOLIO_PRINTER", "cups:nosuch", 1);
-  try {
-    SendPrintJob("x\r\n\x0c\r\n");
-    FAIL() << "the job did not fail";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.ExitCode, ErrorHardware);
-  }
-  EXPECT_NE(ErrorReport.find("Error 162: the print service refused the job: "), std::string::npos) << ErrorReport;
-  EXPECT_NE(ErrorReport.find("(printing to cups:nosuch)"), std::string::npos) << ErrorReport;
+  const Text message = SendPrintJob("x\r\n\x0c\r\n");
+  EXPECT_EQ(message.rfind("Not printed: ", 0), 0u) << message;
+  EXPECT_GT(message.size(), std::string("Not printed: ").size()) << message;
+  EXPECT_TRUE(ErrorReport.empty()) << ErrorReport;
   ActiveDevice = nullptr;
 }
 

@@ -93,6 +93,16 @@ TEST_F(Prompts, APauseAcrossMidnightEndsOnlyByAKey) {
   EXPECT_EQ(dev.StepsLeft(), 0u);
 }
 
+TEST_F(Prompts, TheWheelAndPointerMovesEndNeitherAPauseNorAKeyWait) {
+  // Wheel up and down, pointer left and right, between the ticks: the pause runs its time.
+  dev.Add({Ticks(50), Key(128), Key(129), Ticks(50), Key(130), Key(131), Ticks(83)});
+  Pause(10000);
+  EXPECT_EQ(dev.StepsLeft(), 0u);
+  dev.Add({Key(128), Key(129), Key(130), Key(131), Key('k'), Key('x')});
+  WaitForKey();
+  EXPECT_EQ(ReadKeyCode(), 'x');
+}
+
 TEST_F(Prompts, TheKeyThatEndsAPauseIsNotSeenAfterwards) {
   dev.Add({Ticks(3), Key('a'), Key('b'), Ticks(1), Key('x')});
   Pause(10000);

@@ -158,6 +158,31 @@ TEST_F(SelfTest, TheWarningNamesTheFileAndLastsTenSeconds) {
   EXPECT_TRUE(Screen.Cursor.Visible);
 }
 
+TEST_F(SelfTest, TheWarningShowsTheNameInCodePage437AndInsideItsFrame) {
+  std::string file = SoundFile();
+  file[0] ^= 0x40;
+  struct Case {
+    const char* FileName;
+    Text Row10;  // from column 14
+  };
+  const Case cases[] = {
+      {"r\xc3\xa9sum\xc3\xa9.txt", "r\x82sum\x82 has failed the self-verification test!!"},
+      {"a-manual-with-a-very-long-name.rdr", "a-manual-with-a- has failed the self-verification test!!"},
+      {"\xe2\x82\xac-price", "?-price has failed the self-verification test!!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.FileName);
+    ResetRuntime();
+    dev = ScriptedDevice({Ticks(2), Key('a')});
+    EXPECT_EQ(Verify(file, c.FileName), Warned);
+    const ScreenGrid& w = dev.Shown.front();
+    EXPECT_EQ(RowText(10, w).substr(13, c.Row10.size()), c.Row10);
+    // The frame stands on both sides of every row, and row 11 holds its own line only.
+    for (int row = 9; row <= 14; ++row) EXPECT_EQ(w.Cells[row - 1][69].Char, 0xBA) << "row " << row;
+    EXPECT_EQ(RowText(11, w).substr(9, 61), "\xba   The program may have been accidentally corrupted, or    \xba");
+  }
+}
+
 TEST_F(SelfTest, AKeyOrAButtonEndsTheWarningAtOnce) {
   std::string file = SoundFile();
   file[0] ^= 0x40;

@@ -15,6 +15,7 @@
 #include "store/container.h"
 #include "tests/support/grid_text.h"
 #include "tests/support/reader_file.h"
+#include "tests/support/saved_environment.h"
 #include "tests/unit/viewer/output_fixture.h"
 #include "viewer/viewer.h"
 
@@ -137,16 +138,40 @@ TEST_F(PrintTest, APrinterThatIsNotReadyIsReportedAndSentNothing) {
   }
 }
 
-TEST_F(PrintTest, APrinterThatFailsEndsTheRunWithTheNumberedReport) {
+struct PrintFailureCase {
+  int Err;
+  const char* Message;
+};
+
+TEST_F(PrintTest, APrinterThatFailsIsToldOnTheMessageLineAndTheReadingGoesOn) {
+  const SavedEnvironment saved(PrinterSettings);
+  setenv("FOLIO_PRINTER", "/tmp/paper", 1);
+  const PrintFailureCase cases[] = {
+      {EIO, "Cannot print to /tmp/paper: input/output error"},
+      {ENOSPC, "Disk full: not all printed to /tmp/paper"},
+      {EACCES, "Cannot print to /tmp/paper: permission denied"},
+  };
   UseLines(NumberedLines(30));
-  dev.PrintError = EIO;
-  try {
-    PrintAll();
-    FAIL() << "the run went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.ExitCode, ErrorNumberFor(EIO));
-    EXPECT_NE(ErrorReport.find("Error " + std::to_string(ErrorNumberFor(EIO))), std::string::npos) << ErrorReport;
-    EXPECT_NE(ErrorReport.find("printing to"), std::string::npos) << ErrorReport;
+  for (const PrintFailureCase& c : cases) {
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(std::string(c.Message) + (all ? ", printing all" : ", printing the screen"));
+      dev.PrintError = c.Err;
+      dev.Shown.clear();
+      FillScreen();
+      const Text before = GridText(Screen);
+      dev.Add(Key(' '));  // dismisses the message
+      if (all)
+        PrintAll();
+      else
+        PrintScreenLines(1, 24);
+      const Text message = c.Message;
+      ASSERT_FALSE(dev.Shown.empty());
+      EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
+      EXPECT_EQ(RowAttr(19, 1, 80, dev.Shown.back()), MakeAttr(14, 4));
+      EXPECT_EQ(dev.StepsLeft(), 0u);
+      // The "Printing.. " window and the message are gone: the screen is as it was.
+      EXPECT_EQ(GridText(Screen), before);
+    }
   }
 }
 

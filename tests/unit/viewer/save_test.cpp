@@ -1,10 +1,19 @@
-// Saving the document to a file: the prompt and its echo, the bytes written, the names that
-// are refused or fail, and an earlier file that survives a save that fails part-way.
+// Saving the document to a file: the prompt and its echo, the text written (UTF-8, LF), the
+// names that are refused, each kind of file a name can lead to with its outcome, and an
+// earlier file that survives a save that cannot be finished.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -15,6 +24,7 @@
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "tests/support/grid_text.h"
+#include "tests/support/mounted_dir.h"
 #include "tests/support/reader_file.h"
 #include "tests/unit/viewer/output_fixture.h"
 #include "viewer/viewer.h"
@@ -36,11 +46,11 @@ mode_t ModeOf(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST_F(SaveTest, TheDocumentIsSavedAsItsLinesEachEndedByCrLfAndNothingElse) {
+TEST_F(SaveTest, TheDocumentIsSavedAsItsLinesEachEndedByLfAndNothingElse) {
   UseLines({"A", "", "BC"});
   dev.Add(Answer("out.txt"));
   SaveToDisk();
-  EXPECT_EQ(TempDir::Read("out.txt"), std::string("\x41\x0d\x0a\x0d\x0a\x42\x43\x0d\x0a"));
+  EXPECT_EQ(TempDir::Read("out.txt"), std::string("\x41\x0a\x0a\x42\x43\x0a"));
   // Nothing else left in the directory: no temporary file.
   EXPECT_EQ(Entries(), Names{"out.txt"});
 }
@@ -53,13 +63,21 @@ TEST_F(SaveTest, AnEmptyDocumentGivesAnEmptyFile) {
   EXPECT_EQ(TempDir::Read("empty.txt"), "");
 }
 
-TEST_F(SaveTest, ALineOf81CharactersIsSavedWholeAndBytesAreNotConverted) {
+TEST_F(SaveTest, ALineOf81CharactersIsSavedWholeAndEachByteAsTheGlyphTheScreenShows) {
   const std::string longest = std::string(80, '-') + "|";
-  const std::string odd = "\xb0\xdb\x01\x7f\t x ";
+  // Shade, block, smiley, house, the tab's circle, a space, x, the accented e, and a space.
+  const std::string odd = "\xb0\xdb\x01\x7f\t x\x82 ";
   UseLines({longest, odd});
   dev.Add(Answer("long.txt"));
   SaveToDisk();
-  EXPECT_EQ(TempDir::Read("long.txt"), longest + "\r\n" + odd + "\r\n");
+  EXPECT_EQ(TempDir::Read("long.txt"), longest + "\n" + "\u2591\u2588\u263a\u2302\u25cb x\u00e9 \n");
+}
+
+TEST_F(SaveTest, ANameTypedInCodePage437IsStoredInUtf8) {
+  UseLines({"A"});
+  dev.Add(Answer("\x82t\x82.txt"));  // "été.txt" as the screen has it
+  SaveToDisk();
+  EXPECT_EQ(Entries(), Names{"\u00e9t\u00e9.txt"});
 }
 
 TEST_F(SaveTest, ThePromptStandsOnRow20AndTheNameEchoesFromColumn11InTheStatusColours) {
@@ -83,7 +101,7 @@ TEST_F(SaveTest, ThePromptStandsOnRow20AndTheNameEchoesFromColumn11InTheStatusCo
   // The popup closed: the screen and the hidden cursor are as they were.
   EXPECT_EQ(GridText(Screen), before);
   EXPECT_FALSE(Screen.Cursor.Visible);
-  EXPECT_EQ(TempDir::Read("w"), "A\r\n");
+  EXPECT_EQ(TempDir::Read("w"), "A\n");
 }
 
 TEST_F(SaveTest, EnterAloneDoesNothing) {
@@ -108,40 +126,6 @@ TEST_F(SaveTest, ALongNameIsCutTo16AndItsEchoBeyondThePopupStays) {
   EXPECT_EQ(RowText(20).substr(0, 25), row20.substr(0, 25));
   EXPECT_EQ(RowText(20).substr(25, 5), "pqrst");
   EXPECT_EQ(RowText(20).substr(30), row20.substr(30));
-}
-
-TEST_F(SaveTest, AnEarlierFileIsReplacedWithoutAQuestionAndKeepsItsPermissions) {
-  UseLines({"new"});
-  dir.Write("keep.txt", "old contents that are longer\r\n", 0640);
-  dev.Add(Answer("keep.txt"));
-  SaveToDisk();
-  EXPECT_EQ(TempDir::Read("keep.txt"), "new\r\n");
-  EXPECT_EQ(ModeOf("keep.txt"), 0640u);
-  EXPECT_EQ(Entries(), Names{"keep.txt"});
-  EXPECT_EQ(dev.StepsLeft(), 0u);
-}
-
-TEST_F(SaveTest, ANameThatIsALinkReplacesTheFileItLeadsToAndTheLinkStays) {
-  UseLines({"new"});
-  dir.Write("real.txt", "old\r\n", 0600);
-  ASSERT_EQ(symlink("real.txt", "link.txt"), 0);
-  dev.Add(Answer("link.txt"));
-  SaveToDisk();
-  struct stat st;
-  ASSERT_EQ(lstat("link.txt", &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(TempDir::Read("real.txt"), "new\r\n");
-  EXPECT_EQ(ModeOf("real.txt"), 0600u);
-  EXPECT_EQ(Entries(), (Names{"link.txt", "real.txt"}));
-}
-
-TEST_F(SaveTest, ANewFileTakesTheUsualPermissions) {
-  UseLines({"A"});
-  const mode_t mask = umask(022);
-  dev.Add(Answer("fresh.txt"));
-  SaveToDisk();
-  umask(mask);
-  EXPECT_EQ(ModeOf("fresh.txt"), 0644u);
 }
 
 struct RefusedCase {
@@ -169,51 +153,303 @@ TEST_F(SaveTest, ARefusedNameShowsWhyAndWritesNoFile) {
   }
 }
 
-TEST_F(SaveTest, ADirectoryOfThatNameEndsTheRunWithTheNumberedReport) {
-  UseLines({"A"});
-  ASSERT_EQ(mkdir("docs", 0755), 0);
-  dev.Add(Answer("docs"));
-  try {
-    SaveToDisk();
-    FAIL() << "the run went on";
-  } catch (const ProgramEnd& end) {
-    EXPECT_EQ(end.ExitCode, ErrorAccessDenied);
-    EXPECT_NE(ErrorReport.find("Error 5"), std::string::npos) << ErrorReport;
-    EXPECT_NE(ErrorReport.find("docs"), std::string::npos) << ErrorReport;
+// What must not change about the file that a name leads to: the save writes its text and
+// leaves it the same file.
+struct FileIdentity {
+  bool Exists;
+  ino_t Inode;
+  mode_t Mode;
+  uid_t Owner;
+  gid_t Group;
+  nlink_t Links;
+  std::string Attributes;  // every extended attribute, names and values (ACLs among them)
+  bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return FileIdentity{false, 0, 0, 0, 0, 0, ""};
+  std::string attributes;
+  char names[4096];
+  const ssize_t size = listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), names + at, value, sizeof value);
+    attributes += std::string(names + at) + "=" + std::string(value, n < 0 ? 0 : static_cast<size_t>(n)) + ";";
   }
-  EXPECT_EQ(Entries(), Names{"docs"});
+  return FileIdentity{true, st.st_ino, st.st_mode & 07777, st.st_uid, st.st_gid, st.st_nlink, attributes};
 }
 
-TEST_F(SaveTest, AReadOnlyFileEndsTheRunWithTheNumberedReportAndIsLeftAsItWas) {
+bool IsRoot() { return geteuid() == 0; }
+
+// A name that leads to one kind of file, and what a save under that name must come to.
+struct FileKindCase {
+  const char* Kind;
+  const char* Typed;
+  std::function<bool(const TempDir&)> Make;  // false: the case cannot be set up here (skipped)
+  const char* Kept;                          // a file that must stay the same file, or nullptr
+  const char* Message;                       // "" when the save succeeds
+  std::function<void(const TempDir&)> Check;
+};
+
+const std::string Earlier = "the earlier text, longer than the new one\n";
+
+void ExpectNewText(const std::string& path) { EXPECT_EQ(TempDir::Read(path), "new\n") << path; }
+
+TEST_F(SaveTest, EachKindOfFileANameLeadsToIsSavedKeepingWhatItIsOrRefusedWithAMessage) {
+  const FileKindCase cases[] = {
+      {"a regular file, longer before", "keep.txt",
+       [](const TempDir& d) { return !d.Write("keep.txt", Earlier, 0640).empty(); }, "keep.txt", "",
+       [](const TempDir&) { ExpectNewText("keep.txt"); }},
+      {"a regular file, shorter before", "short.txt",
+       [](const TempDir& d) { return !d.Write("short.txt", "x", 0604).empty(); }, "short.txt", "",
+       [](const TempDir&) { ExpectNewText("short.txt"); }},
+      {"one of two hard links", "second.txt",
+       [](const TempDir& d) {
+         d.Write("first.txt", Earlier, 0644);
+         return link("first.txt", "second.txt") == 0;
+       },
+       "first.txt", "",
+       [](const TempDir&) {
+         ExpectNewText("first.txt");
+         ExpectNewText("second.txt");
+       }},
+      {"a symbolic link", "link.txt",
+       [](const TempDir& d) {
+         d.Write("real.txt", Earlier, 0600);
+         return symlink("real.txt", "link.txt") == 0;
+       },
+       "real.txt", "",
+       [](const TempDir&) {
+         struct stat st;
+         ASSERT_EQ(lstat("link.txt", &st), 0);
+         EXPECT_TRUE(S_ISLNK(st.st_mode));
+         ExpectNewText("real.txt");
+       }},
+      {"a file of another user's", "theirs.txt",
+       [](const TempDir& d) {
+         d.Write("theirs.txt", Earlier, 0664);
+         return IsRoot() && chown("theirs.txt", 65534, 65534) == 0;
+       },
+       "theirs.txt", "", [](const TempDir&) { ExpectNewText("theirs.txt"); }},
+      {"a file with an ACL", "acl.txt",
+       [](const TempDir& d) {
+         d.Write("acl.txt", Earlier, 0640);
+         return std::system("setfacl -m u:65534:r acl.txt 2>/dev/null") == 0;
+       },
+       "acl.txt", "", [](const TempDir&) { ExpectNewText("acl.txt"); }},
+      {"a file with an extended attribute", "attr.txt",
+       [](const TempDir& d) {
+         d.Write("attr.txt", Earlier, 0644);
+         return setxattr("attr.txt", "user.folio", "kept", 4, 0) == 0;
+       },
+       "attr.txt", "", [](const TempDir&) { ExpectNewText("attr.txt"); }},
+      {"a new name", "fresh.txt", [](const TempDir&) { return true; }, nullptr, "",
+       [](const TempDir&) {
+         ExpectNewText("fresh.txt");
+         struct stat st;
+         ASSERT_EQ(stat("fresh.txt", &st), 0);
+         EXPECT_EQ(st.st_mode & 07777, 0644u);  // under the umask 022 of the test
+       }},
+      {"a directory", "docs", [](const TempDir&) { return mkdir("docs", 0755) == 0; }, "docs",
+       "Cannot save docs: is a directory", [](const TempDir&) {}},
+      {"a FIFO without a reader", "pipe", [](const TempDir&) { return mkfifo("pipe", 0666) == 0; }, "pipe",
+       "Cannot save pipe: not a regular file", [](const TempDir&) {}},
+      {"a socket", "sock",
+       [](const TempDir&) {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "sock");
+         const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+         close(fd);
+         return bound;
+       },
+       "sock", "Cannot save sock: not a regular file", [](const TempDir&) {}},
+      {"a device", "/dev/null", [](const TempDir&) { return true; }, "/dev/null",
+       "Cannot save /dev/null: not a regular file", [](const TempDir&) {}},
+      {"a link that leads nowhere", "nowhere.txt", [](const TempDir&) { return symlink("gone", "nowhere.txt") == 0; },
+       nullptr, "Cannot save nowhere.txt: a link to no file",
+       [](const TempDir& d) { EXPECT_FALSE(std::filesystem::exists(d / "gone")); }},
+      {"the running program", "self",
+       [](const TempDir&) {
+         char self[4096];
+         const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+         if (n <= 0) return false;
+         self[n] = '\0';
+         return symlink(self, "self") == 0;
+       },
+       "self", "Cannot save self: it is a running program", [](const TempDir&) {}},
+  };
+  UseLines({"new"});
+  const mode_t mask = umask(022);
+  for (const FileKindCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path)) std::filesystem::remove_all(e.path());
+    if (!c.Make(dir)) {
+      std::printf("[  SKIPPED ] %s: cannot be set up here (root, setfacl, user xattrs)\n", c.Kind);
+      continue;
+    }
+    const FileIdentity before = c.Kept ? IdentityOf(c.Kept) : FileIdentity{};
+    const bool keptIsFile = c.Kept && std::filesystem::is_regular_file(c.Kept);
+    const std::string contentBefore = keptIsFile ? TempDir::Read(c.Kept) : "";
+    FillScreen();
+    const Text screenBefore = GridText(Screen);
+    dev.Shown.clear();
+    dev.Add(Answer(c.Typed));
+    const Text message = c.Message;
+    if (!message.empty()) dev.Add(Key(' '));  // dismisses the message
+    SaveToDisk();
+    if (!message.empty()) {
+      ASSERT_FALSE(dev.Shown.empty());
+      EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
+      // The file is as it was.
+      if (keptIsFile) {
+        EXPECT_EQ(TempDir::Read(c.Kept), contentBefore);
+      }
+    }
+    EXPECT_EQ(dev.StepsLeft(), 0u) << "a message was shown, or none was";
+    if (c.Kept) {
+      EXPECT_EQ(IdentityOf(c.Kept), before);
+    }
+    // The reading goes on with the screen as it was (the short name's echo lies inside the popup).
+    EXPECT_EQ(GridText(Screen), screenBefore);
+    c.Check(dir);
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path))
+      EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+  }
+  umask(mask);
+}
+
+TEST_F(SaveTest, AReadOnlyFileIsRefusedWithAMessageAndLeftAsItWas) {
   UseLines({"A"});
   // The child may give up root's rights: it must reach the directory still.
   ASSERT_EQ(chmod(dir.Path.c_str(), 0777), 0);
-  dir.Write("locked.txt", "kept\r\n", 0444);
+  dir.Write("locked.txt", "kept\n", 0444);
   dev.Add(Answer("locked.txt"));
-  EXPECT_EQ(InChild([] { SaveToDisk(); }, true), ErrorAccessDenied);
-  EXPECT_EQ(TempDir::Read("locked.txt"), "kept\r\n");
+  dev.Add(Key(' '));
+  const Text message = "Cannot save locked.txt: permission denied";
+  EXPECT_EQ(InChild(
+                [&] {
+                  SaveToDisk();
+                  const bool shown =
+                      !dev.Shown.empty() && RowText(19, dev.Shown.back()).find(message) != Text::npos;
+                  EndProgram(shown && dev.StepsLeft() == 0 ? 0 : 1);
+                },
+                true),
+            0);
+  EXPECT_EQ(TempDir::Read("locked.txt"), "kept\n");
   EXPECT_EQ(ModeOf("locked.txt"), 0444u);
   EXPECT_EQ(Entries(), Names{"locked.txt"});
 }
 
-TEST_F(SaveTest, ASaveThatFailsPartWayLeavesTheEarlierFileAsItWas) {
-  // 790 lines of 81 characters: about 65,000 bytes, far past the limit set below.
-  UseLines(std::vector<std::string>(790, std::string(81, 'n')));
-  const std::string earlier = "the earlier file\r\nof two lines\r\n";
-  dir.Write("report.txt", earlier, 0604);
+TEST_F(SaveTest, AnotherUsersWritableFileInAStickyDirectoryIsSavedInPlace) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root: the file belongs to root, the saver to nobody";
+  UseLines({"new"});
+  ASSERT_EQ(chmod(dir.Path.c_str(), 0777), 0);
+  ASSERT_EQ(mkdir("s", 01777), 0);
+  ASSERT_EQ(chmod("s", 01777), 0);
+  dir.Write("s/shared.txt", Earlier, 0666);
+  const FileIdentity before = IdentityOf("s/shared.txt");
+  dev.Add(Answer("s/shared.txt"));
+  EXPECT_EQ(InChild(
+                [&] {
+                  SaveToDisk();
+                  EndProgram(dev.StepsLeft() == 0 ? 0 : 1);
+                },
+                true),
+            0);
+  ExpectNewText("s/shared.txt");
+  EXPECT_EQ(IdentityOf("s/shared.txt"), before);
+}
+
+// 790 lines of 81 characters: 64,780 bytes, far past the limits set below.
+std::vector<std::string> LongDocument() { return std::vector<std::string>(790, std::string(81, 'n')); }
+const std::string EarlierFile = std::string(8000, 'o') + "\n";
+
+TEST_F(SaveTest, AFullDiskIsToldAndTheEarlierFileIsAsItWas) {
+  MountedDir small("tmpfs", "size=64k");
+  if (!small.Mounted) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  UseLines(LongDocument());
+  std::filesystem::current_path(small.Path);
+  {
+    FILE* f = std::fopen("filler", "wb");
+    const std::string filler(40000, 'f');
+    std::fwrite(filler.data(), 1, filler.size(), f);
+    std::fclose(f);
+    f = std::fopen("report.txt", "wb");
+    std::fwrite(EarlierFile.data(), 1, EarlierFile.size(), f);
+    std::fclose(f);
+  }
+  const FileIdentity before = IdentityOf("report.txt");
   dev.Add(Answer("report.txt"));
-  const int code = InChild([] {
-    // The disk "fills" after 4,096 bytes: a write past that fails with EFBIG.
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    SaveToDisk();
-  });
-  EXPECT_EQ(code, ErrorWriteFailed);
-  EXPECT_EQ(TempDir::Read("report.txt"), earlier);
-  EXPECT_EQ(ModeOf("report.txt"), 0604u);
-  // The partial temporary file is gone too.
+  dev.Add(Key(' '));
+  SaveToDisk();
+  const Text message = "Disk full: report.txt not saved";
+  EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
+  EXPECT_EQ(TempDir::Read("report.txt"), EarlierFile);
+  EXPECT_EQ(IdentityOf("report.txt"), before);
+  EXPECT_EQ(dev.StepsLeft(), 0u);
+  // A new file that does not fit is not left half written.
+  dev.Add(Answer("new.txt"));
+  dev.Add(Key(' '));
+  SaveToDisk();
+  EXPECT_FALSE(std::filesystem::exists("new.txt"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Names{"filler", "report.txt"}));
+  std::filesystem::current_path(dir.Path);
+}
+
+TEST_F(SaveTest, AFileSizeLimitIsToldBeforeAnyByteChanges) {
+  UseLines(LongDocument());
+  dir.Write("report.txt", EarlierFile, 0604);
+  const FileIdentity before = IdentityOf("report.txt");
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const rlimit limit = {4096, saved.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  dev.Add(Answer("report.txt"));
+  dev.Add(Key(' '));
+  // Past the limit a write would raise SIGXFSZ and end this test run: the save must not try.
+  SaveToDisk();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  const Text message = "File too large: report.txt not saved";
+  EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
+  EXPECT_EQ(TempDir::Read("report.txt"), EarlierFile);
+  EXPECT_EQ(IdentityOf("report.txt"), before);
   EXPECT_EQ(Entries(), Names{"report.txt"});
+}
+
+TEST_F(SaveTest, WhereNoSpaceCanBeReservedAFileOfOneLinkIsReplacedAndOneOfTwoIsWrittenInPlace) {
+  MountedDir plain("ramfs", "");
+  if (!plain.Mounted) GTEST_SKIP() << "needs root to mount a ramfs";
+  UseLines({"new"});
+  std::filesystem::current_path(plain.Path);
+  for (const char* name : {"alone.txt", "linked.txt"}) {
+    FILE* f = std::fopen(name, "wb");
+    std::fwrite(Earlier.data(), 1, Earlier.size(), f);
+    std::fclose(f);
+    chmod(name, 0640);
+  }
+  ASSERT_EQ(link("linked.txt", "other.txt"), 0);
+  const FileIdentity linkedBefore = IdentityOf("linked.txt");
+  dev.Add(Answer("alone.txt"));
+  SaveToDisk();
+  dev.Add(Answer("linked.txt"));
+  SaveToDisk();
+  EXPECT_EQ(dev.StepsLeft(), 0u);
+  ExpectNewText("alone.txt");
+  EXPECT_EQ(ModeOf("alone.txt"), 0640u);
+  ExpectNewText("linked.txt");
+  ExpectNewText("other.txt");
+  EXPECT_EQ(IdentityOf("linked.txt"), linkedBefore);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (Names{"alone.txt", "linked.txt", "other.txt"}));
+  std::filesystem::current_path(dir.Path);
 }
 
 TEST_F(SaveTest, TheViewersDiskKeySavesTheDocument) {
@@ -223,7 +459,7 @@ TEST_F(SaveTest, TheViewersDiskKeySavesTheDocument) {
   dev.Add(Key('q'));
   ViewLines();
   std::string expected;
-  for (int i = 1; i <= 30; ++i) expected += "Line " + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= 30; ++i) expected += "Line " + std::to_string(i) + "\n";
   EXPECT_EQ(TempDir::Read("all.txt"), expected);
 }
 
