@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "text/escape_controls.h"
+
 namespace {
 
 struct ReaderOption {
@@ -23,20 +25,7 @@ ReaderCommand Wrong(const std::string& problem) {
   return c;
 }
 
-std::string Quoted(const char* argument) {
-  std::string text = "\"";
-  for (const char* p = argument; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      text += escaped;
-    } else {
-      text.push_back(*p);
-    }
-  }
-  return text + "\"";
-}
+std::string Quoted(const char* argument) { return "\"" + EscapeControls(argument) + "\""; }
 
 // A document number: 1 to 250, in decimal.
 bool DocumentNumber(const char* text, size_t& number) {
@@ -84,8 +73,7 @@ ReaderCommand ParseReaderCommand(int argc, const char* const* argv) {
 std::string ShownName(const Text& programPath) {
   const size_t slash = programPath.rfind('/');
   const std::string base = slash == Text::npos ? programPath : programPath.substr(slash + 1);
-  const std::string quoted = Quoted(base.c_str());
-  return quoted.substr(1, quoted.size() - 2);
+  return EscapeControls(base);
 }
 
 std::string UsageText(const std::string& name) {

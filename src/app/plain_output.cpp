@@ -8,6 +8,7 @@
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
 #include "screen/console.h"
+#include "text/escape_controls.h"
 #include "text/utf8.h"
 #include "sys/write_all.h"
 #include "store/container.h"
@@ -42,7 +43,7 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out, size_t 
   Reader.ProgramPath = programPath;
   RequireDocumentsBehindProgram();
   if (!FileMatchesItsSum(programPath)) {
-    const Text warning = NamePart(programPath) + " has failed the self-verification test!!\n";
+    const Text warning = EscapeControls(NamePart(programPath)) + " has failed the self-verification test!!\n";
     WriteOut(STDERR_FILENO, warning);
     return ExitFailsItsTest;
   }

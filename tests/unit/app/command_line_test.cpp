@@ -40,7 +40,7 @@ TEST(ReaderCommandLine, EachArgumentListMakesItsRequest) {
       {{"--text", "1x"}, ReaderRequest::Wrong, 0, "--text takes a document number"},
       {{"--text", "1", "2"}, ReaderRequest::Wrong, 0, "unexpected argument \"2\""},
       {{"--list", "3"}, ReaderRequest::Wrong, 0, "unexpected argument \"3\""},
-      {{"--\x1B]2;x\x07"}, ReaderRequest::Wrong, 0, "unknown option \"--\\x1B]2;x\\x07\""},
+      {{"--\x1B]2;x\x07"}, ReaderRequest::Wrong, 0, "unknown option \"--\\e]2;x\\x07\""},
   };
   for (const ArgumentCase& c : cases) {
     std::vector<const char*> argv = {"reader"};
@@ -58,7 +58,7 @@ TEST(ReaderCommandLine, EachArgumentListMakesItsRequest) {
 TEST(ReaderCommandLine, NamesAreShownWithoutTheirControlCharacters) {
   EXPECT_EQ(ShownName("/home/me/manual"), "manual");
   EXPECT_EQ(ShownName("manual.run"), "manual.run");
-  EXPECT_EQ(ShownName("/tmp/\x1B[2Jx"), "\\x1B[2Jx");
+  EXPECT_EQ(ShownName("/tmp/\x1B[2Jx"), "\\e[2Jx");
 }
 
 }  // namespace
