@@ -1,6 +1,7 @@
 // The one seam below the grid: where the screen is shown and where input, time, the mouse
 // buttons and the printer come from. The terminal device talks to a real terminal through
-// ncursesw; the scripted device replays a test's events and records what was shown.
+// its own writer over the terminfo description; the scripted device replays a test's events
+// and records what was shown.
 #pragma once
 
 #include <cstdint>

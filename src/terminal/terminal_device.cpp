@@ -1,23 +1,26 @@
-// The terminal device over ncursesw: presents the grid, reads and decodes keys and the mouse,
-// follows resizes, and takes the terminal and gives it back.
+// The terminal device: presents the grid through the terminal writer, reads and decodes keys
+// and the mouse, follows resizes, and takes the terminal and gives it back.
 #include "terminal/terminal_device.h"
 
-#include <curses.h>
 #include <poll.h>
-#include <term.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "print/printer.h"
-#include "terminal/terminal_draw.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_input.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/terminal_writer.h"
 #include "screen/tick_count.h"
 #include "screen/toolkit.h"
 #include "sys/write_all.h"
@@ -28,7 +31,7 @@ namespace {
 // terminals send those bytes at once, a person cannot type two keys that fast.
 constexpr int EscapeDelayMs = 25;
 constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
-// xterm's any-motion mouse tracking, which ncurses leaves to the program.
+// xterm's any-motion mouse tracking, on top of the reporting the description names.
 constexpr const char* MotionOn = "\033[?1003h";
 constexpr const char* MotionOff = "\033[?1003l";
 // xterm sends Alt with a letter as one 8-bit character unless told to send Esc and the
@@ -37,72 +40,42 @@ constexpr const char* MotionOff = "\033[?1003l";
 constexpr const char* MetaEscapeOn = "\033[?1036s\033[?1036h";
 constexpr const char* MetaEscapeOff = "\033[?1036r";
 
-// Cursor and keypad sequences that are tried for every terminal: a terminal description may
-// lack some of the keys that the terminal actually sends (vt100 has no Home, End, PgUp or
-// PgDn; screen's Home is not xterm's).
-struct KnownSequence {
-  const char* Bytes;
-  int CursesKey;
-};
-const KnownSequence KnownSequences[] = {
-    {"\033[A", KEY_UP},      {"\033[B", KEY_DOWN},     {"\033[C", KEY_RIGHT},    {"\033[D", KEY_LEFT},
-    {"\033OA", KEY_UP},      {"\033OB", KEY_DOWN},     {"\033OC", KEY_RIGHT},    {"\033OD", KEY_LEFT},
-    {"\033[H", KEY_HOME},    {"\033[F", KEY_END},      {"\033OH", KEY_HOME},     {"\033OF", KEY_END},
-    {"\033[1~", KEY_HOME},   {"\033[4~", KEY_END},     {"\033[7~", KEY_HOME},    {"\033[8~", KEY_END},
-    {"\033[2~", KEY_IC},     {"\033[3~", KEY_DC},      {"\033[5~", KEY_PPAGE},   {"\033[6~", KEY_NPAGE},
-    {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},     {"\033OR", KEY_F(3)},     {"\033OS", KEY_F(4)},
-    {"\033[11~", KEY_F(1)},  {"\033[12~", KEY_F(2)},   {"\033[13~", KEY_F(3)},   {"\033[14~", KEY_F(4)},
-    {"\033[15~", KEY_F(5)},  {"\033[17~", KEY_F(6)},   {"\033[18~", KEY_F(7)},   {"\033[19~", KEY_F(8)},
-    {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)},  {"\033[[A", KEY_F(1)},    {"\033[[B", KEY_F(2)},
-    {"\033[[C", KEY_F(3)},   {"\033[[D", KEY_F(4)},    {"\033[[E", KEY_F(5)},
-};
-
 std::string Failure;
-SCREEN* Term = nullptr;
 bool AtExitSet = false;
-
-// An escape sequence put together from the terminal description's capabilities, in a fixed
-// buffer (longer ones are cut, which no terminal description comes near).
-struct Sequence {
-  char Text[TerminalSequenceSize];
-  size_t Length;
-};
-Sequence* Collecting = nullptr;
-
-int CollectByte(int c) {
-  if (Collecting->Length + 1 < sizeof Collecting->Text) Collecting->Text[Collecting->Length++] = static_cast<char>(c);
-  Collecting->Text[Collecting->Length] = '\0';
-  return c;
-}
-
-bool HasCap(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
-
-// Appends a capability string, its padding resolved as ncurses would.
-void Append(Sequence& s, const char* cap) {
-  if (!HasCap(cap)) return;
-  Collecting = &s;
-  tputs(cap, 1, CollectByte);
-  Collecting = nullptr;
-}
-void AppendCap(Sequence& s, const char* name) { Append(s, tigetstr(name)); }
-
-// The sequence that turns ncurses' mouse reporting on or off: the terminal description's own
-// (XM), else xterm's normal tracking.
-void AppendMouseSequence(Sequence& s, bool on) {
-  const char* xm = tigetstr("XM");
-  Append(s, HasCap(xm) ? tiparm(xm, on ? 1 : 0) : (on ? "\033[?1000h" : "\033[?1000l"));
-}
-
-// Writes straight to the terminal, between two of ncurses' updates (which leave nothing
-// buffered behind them).
-void WriteTerminal(const char* bytes) {
-  WriteAll(STDOUT_FILENO, bytes, strlen(bytes));
-}
+TerminalCaps Caps;
+TerminalWriter Writer;
+std::vector<KeySequence> Keys;
+bool Utf8 = false;
 
 int64_t MonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Whether the terminal takes UTF-8, from the locale the user asked for: the first of LC_ALL,
+// LC_CTYPE and LANG that is set names it. The machine's locale files are never read.
+bool LocaleIsUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string lower = value;
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+void TerminalSize(int& rows, int& cols) {
+  winsize ws = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
+  } else {
+    rows = ScreenRows;
+    cols = ScreenCols;
+  }
 }
 
 class TerminalDevice : public Device {
@@ -123,29 +96,32 @@ class TerminalDevice : public Device {
   void Repaint();
 
   bool Mouse = false;
+  int Rows = ScreenRows, Cols = ScreenCols;
 
  private:
-  void Draw(bool all);
-  void SetCursorShown(bool shown);
+  void Draw();
   void Service();
-  void OnKey(int key);
-  void OnEscape();
-  void OnMouse(const MEVENT& event);
-  void OnButton(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit, int index,
-                int code);
-  void Queue(KeyEvent e);
-  void Queue(int code, bool isText) { Queue(KeyEvent{static_cast<uint8_t>(code), isText}); }
+  void ReadAvailable();
+  void DecodePending(bool timedOut);
+  void OnMouse(const MouseReport& report);
+  void Release(unsigned bit, int index);
+  void Queue(int code, bool isText) { Events.push_back(KeyEvent{static_cast<uint8_t>(code), isText}); }
   void WaitReadable(int timeoutMs);
+  int EscapeWaitLeft();
 
-  ScreenGrid Shown = {}, Drawn = {};
+  ScreenGrid Shown = {};
   bool HaveShown = false;
+  // A grid presented and not drawn yet: drawing waits while keys are queued, so that a
+  // burst of keys is caught up with instead of drawn step by step.
+  bool Dirty = false;
   bool TooSmall = false;
-  bool CursorShown = true, CursorKnown = false;
-  // Events read and not yet taken, oldest first; more than a full ring between two reads
-  // (a long paste) loses the newest.
-  static constexpr int RingSize = 256;
-  KeyEvent Ring[RingSize];
-  int RingFirst = 0, RingCount = 0;
+  bool NoticeShown = false;
+  // Events read and not yet taken, oldest first; none is ever dropped. Keys typed while the
+  // terminal is too small wait here until it is large enough.
+  std::deque<KeyEvent> Events;
+  // Bytes read that do not make a whole event yet, and since when.
+  std::string Pending;
+  int64_t PendingSince = 0;
   unsigned Buttons = 0;
   unsigned Releases[3] = {0, 0, 0};
   int PointerCol = 0, PointerRow = 0;
@@ -154,55 +130,49 @@ class TerminalDevice : public Device {
 
 TerminalDevice* Terminal = nullptr;
 
-// The sequences the signal handlers write: leaving the program's screen as endwin would, and
-// entering it again after a stop. CAN first ends any sequence the program was writing.
+// Leaving the program's screen at the end of the run.
+std::string LeaveSequence;
+
+// The sequences the signal handlers write: leaving the program's screen, and entering it
+// again after a stop. There CAN first ends any sequence the program was writing.
 void PrepareSequences() {
-  Sequence leave = {"\030", 1}, hidden = {"", 0}, shown = {"", 0};
-  if (Terminal->Mouse) {
-    Append(leave, MotionOff);
-    AppendMouseSequence(leave, false);
-  }
-  Append(leave, MetaEscapeOff);
-  AppendCap(leave, "sgr0");
-  const char* cup = tigetstr("cup");
-  if (HasCap(cup)) Append(leave, tiparm(cup, LINES - 1, 0));
-  AppendCap(leave, "cnorm");
-  AppendCap(leave, "rmkx");
-  AppendCap(leave, "rmcup");
-  for (Sequence* enter : {&hidden, &shown}) {
-    AppendCap(*enter, "smcup");
-    AppendCap(*enter, "smkx");
-    Append(*enter, MetaEscapeOn);
-    if (Terminal->Mouse) {
-      AppendMouseSequence(*enter, true);
-      Append(*enter, MotionOn);
-    }
-  }
-  AppendCap(hidden, "civis");
-  AppendCap(shown, "cnorm");
-  SetTerminalSequences(leave.Text, hidden.Text, shown.Text);
+  std::string leave, hidden, shown;
+  if (Terminal->Mouse) leave += std::string(MotionOff) + Caps.MouseOff;
+  leave += MetaEscapeOff;
+  leave += Caps.Sgr0;
+  if (!Caps.Csr.empty()) leave += CapWith(Caps.Csr, 0, Terminal->Rows - 1);
+  leave += CapWith(Caps.Cup, Terminal->Rows - 1, 0);
+  leave += Caps.Cnorm + Caps.Rmkx + Caps.Rmcup;
+  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
+  if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
+  hidden = enter + Caps.Civis;
+  shown = enter + Caps.Cnorm;
+  LeaveSequence = leave;
+  SetTerminalSequences(("\030" + leave).c_str(), hidden.c_str(), shown.c_str());
 }
 
 void TerminalDevice::Present(const ScreenGrid& grid) {
   Shown = grid;
   HaveShown = true;
-  Draw(false);
+  Dirty = true;
+  Service();
+  if (Events.empty()) Draw();
 }
 
 KeyEvent TerminalDevice::ReadEvent() {
   for (;;) {
     Service();
     if (!TooSmall) {
-      if (RingCount > 0) {
-        const KeyEvent e = Ring[RingFirst];
-        RingFirst = (RingFirst + 1) % RingSize;
-        --RingCount;
+      if (!Events.empty()) {
+        const KeyEvent e = Events.front();
+        Events.pop_front();
         return e;
       }
       const int motion = Track.HaveRef ? MotionCode(Track, PointerCol, PointerRow) : NoKey;
       if (motion != NoKey) return KeyEvent{static_cast<uint8_t>(motion), false};
     }
-    WaitReadable(-1);
+    if (Dirty) Draw();
+    WaitReadable(EscapeWaitLeft());
   }
 }
 
@@ -210,26 +180,29 @@ bool TerminalDevice::WaitForInput(int timeoutMs) {
   const int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     Service();
-    if (RingCount > 0) return true;
+    if (!TooSmall && !Events.empty()) return true;
+    if (Dirty) Draw();
     int left = -1;
     if (timeoutMs >= 0) {
       const int64_t now = MonotonicMs();
       if (now >= deadline) return false;
       left = static_cast<int>(deadline - now);
     }
+    const int escape = EscapeWaitLeft();
+    if (escape >= 0 && (left < 0 || escape < left)) left = escape;
     WaitReadable(left);
   }
 }
 
 bool TerminalDevice::InputWaiting() {
   Service();
-  return RingCount > 0;
+  return !TooSmall && !Events.empty();
 }
 
 void TerminalDevice::DiscardInput() {
   // Everything that has arrived is read first, so that the mouse buttons stay right.
   Service();
-  RingCount = 0;
+  Events.clear();
   Track = PointerTrack{PointerCol, PointerRow, Track.HaveRef};
 }
 
@@ -245,159 +218,121 @@ void TerminalDevice::ResetButtonReleases(int button) {
 // The terminal's size changed, or the program came back from a stop: everything is drawn
 // again, since the terminal may have kept anything of what it showed.
 void TerminalDevice::Repaint() {
-  TooSmall = LINES < ScreenRows || COLS < ScreenCols;
-  erase();
-  clearok(curscr, TRUE);
-  Draw(true);
+  TerminalSize(Rows, Cols);
+  TooSmall = Rows < ScreenRows || Cols < ScreenCols;
+  ForgetTerminal(Writer, Rows, Cols);
+  NoticeShown = false;
+  Draw();
 }
 
-void TerminalDevice::Draw(bool all) {
+void TerminalDevice::Draw() {
+  std::string out;
   if (TooSmall) {
-    erase();
-    mvaddnstr(0, 0, EnlargeRequest, COLS);
-    SetCursorShown(false);
-    refresh();
-    return;
+    if (!NoticeShown) WriteNotice(Writer, EnlargeRequest, out);
+    NoticeShown = true;
+  } else if (HaveShown) {
+    // Before the first grid there is nothing to show: the first update clears the terminal
+    // and draws the grid in one go, instead of a blank screen going out first.
+    WriteGrid(Writer, Shown, out);
+    Dirty = false;
   }
-  // Before the first grid there is nothing to show: the first update clears the terminal
-  // and draws the grid in one go, instead of a blank screen going out first.
-  if (!HaveShown) return;
-  bool changed = all;
-  for (int r = 0; r < ScreenRows; ++r) {
-    // Each row from its first changed cell to its last; ncurses sends only what differs.
-    int first = 0, last = ScreenCols - 1;
-    if (!all) {
-      const Cell* now = Shown.Cells[r];
-      const Cell* before = Drawn.Cells[r];
-      auto same = [&](int c) { return now[c].Char == before[c].Char && now[c].Attr == before[c].Attr; };
-      while (first < ScreenCols && same(first)) ++first;
-      if (first == ScreenCols) continue;
-      while (same(last)) --last;
-    }
-    DrawCells(r, first, &Shown.Cells[r][first], last - first + 1);
-    changed = true;
-  }
-  const CursorState& cursor = Shown.Cursor;
-  if (cursor.Visible != Drawn.Cursor.Visible || cursor.Col != Drawn.Cursor.Col || cursor.Row != Drawn.Cursor.Row)
-    changed = true;
-  Drawn = Shown;
-  if (!changed) return;
-  move(cursor.Row - 1, cursor.Col - 1);
-  SetCursorShown(cursor.Visible);
-  refresh();
+  if (!out.empty()) WriteAll(STDOUT_FILENO, out);
+  NoteCursorHidden(Writer.CursorShown != 1);
 }
 
-void TerminalDevice::SetCursorShown(bool shown) {
-  if (CursorKnown && shown == CursorShown) return;
-  curs_set(shown ? 1 : 0);
-  // A hidden cursor stays wherever an update leaves it, instead of being moved back to the
-  // grid's cursor position after every update.
-  leaveok(stdscr, shown ? FALSE : TRUE);
-  CursorShown = shown;
-  CursorKnown = true;
-  NoteCursorHidden(!shown);
-}
-
-void TerminalDevice::Queue(KeyEvent e) {
-  // A terminal too small for the grid holds all input: nothing typed meanwhile counts.
-  if (TooSmall || RingCount == RingSize) return;
-  Ring[(RingFirst + RingCount) % RingSize] = e;
-  ++RingCount;
-}
-
-// Draws anew after a stop, then reads everything the terminal has sent.
+// Draws anew after a stop or a resize, then reads and decodes everything the terminal has
+// sent.
 void TerminalDevice::Service() {
   if (TerminalResumed) {
     TerminalResumed = 0;
-    CursorKnown = false;
     Repaint();
   }
-  for (;;) {
-    wint_t ch;
-    wtimeout(stdscr, 0);
-    const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) return;
-    KeyEvent e;
-    if (got == KEY_CODE_YES)
-      OnKey(static_cast<int>(ch));
-    else if (ch == 27)
-      OnEscape();
-    else if (TypedKeyEvent(static_cast<char32_t>(ch), e))
-      Queue(e);
-  }
-}
-
-void TerminalDevice::OnKey(int key) {
-  if (key == KEY_RESIZE) {
+  if (TerminalResized) {
+    TerminalResized = 0;
+    Repaint();
     PrepareSequences();
-    Repaint();
-  } else if (key == KEY_MOUSE) {
-    MEVENT event;
-    while (getmouse(&event) == OK) OnMouse(event);
-  } else {
-    const int code = ExtendedKeyCode(key);
-    if (code != NoKey) Queue(code, false);
   }
+  ReadAvailable();
+  DecodePending(PendingSince != 0 && MonotonicMs() - PendingSince >= EscapeDelayMs);
 }
 
-// Esc alone, Alt with a letter, or the rest of a sequence that no key table knows (which is
-// skipped, so that its bytes never read as typed keys).
-void TerminalDevice::OnEscape() {
-  wint_t next;
-  wtimeout(stdscr, EscapeDelayMs);
-  int got = wget_wch(stdscr, &next);
-  if (got == ERR) {
-    Queue(27, false);
-    return;
-  }
-  if (got == KEY_CODE_YES) {
-    // Alt with an extended key is outside the table; a resize or the mouse still counts.
-    if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
-    return;
-  }
-  if (next == 27) {
-    Queue(27, false);
-    OnEscape();
-    return;
-  }
-  if (next == '[' || next == 'O') {
-    // A control sequence ends at its first byte from '@' to '~'; SS3 after one byte.
-    const bool csi = next == '[';
-    wtimeout(stdscr, 0);
-    while ((got = wget_wch(stdscr, &next)) != ERR) {
-      if (got == KEY_CODE_YES) {
-        if (next == KEY_RESIZE || next == KEY_MOUSE) OnKey(static_cast<int>(next));
-        return;
-      }
-      if (!csi || (next >= 0x40 && next <= 0x7E)) return;
+void TerminalDevice::ReadAvailable() {
+  for (;;) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return;
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The terminal is gone (its other side closed) and no hangup signal came, or it was
+      // held back: end as a hangup would, rather than wait on a terminal that never answers.
+      CloseTerminal();
+      _exit(128 + SIGHUP);
     }
-    return;
+    Pending.append(buffer, static_cast<size_t>(n));
   }
-  const int code = AltKeyCode(static_cast<char32_t>(next));
-  if (code != NoKey) Queue(code, false);
 }
 
-void TerminalDevice::OnMouse(const MEVENT& event) {
-  PointerCol = event.x + 1;
-  PointerRow = event.y + 1;
+void TerminalDevice::DecodePending(bool timedOut) {
+  size_t at = 0;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(Pending.data());
+  while (at < Pending.size()) {
+    InputEvent event;
+    const size_t used = DecodeInput(Keys, Utf8, bytes + at, Pending.size() - at, timedOut, event);
+    if (used == 0) break;
+    at += used;
+    if (event.Type == InputEvent::Key)
+      Events.push_back(event.Keyed);
+    else if (event.Type == InputEvent::Mouse)
+      OnMouse(event.Report);
+  }
+  Pending.erase(0, at);
+  if (Pending.empty())
+    PendingSince = 0;
+  else if (at > 0 || PendingSince == 0)
+    PendingSince = MonotonicMs();
+}
+
+// How long the bytes of an unfinished sequence may still wait for the rest; -1 when none
+// waits.
+int EscapeWaitLeftFor(int64_t since) {
+  if (since == 0) return -1;
+  const int64_t left = since + EscapeDelayMs - MonotonicMs();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+int TerminalDevice::EscapeWaitLeft() { return EscapeWaitLeftFor(PendingSince); }
+
+void TerminalDevice::Release(unsigned bit, int index) {
+  if ((Buttons & bit) == 0) return;
+  Buttons &= ~bit;
+  ++Releases[index];
+}
+
+void TerminalDevice::OnMouse(const MouseReport& report) {
+  PointerCol = report.Col;
+  PointerRow = report.Row;
   if (!Track.HaveRef) Track = PointerTrack{PointerCol, PointerRow, true};
-  const mmask_t b = event.bstate;
-  OnButton(b, BUTTON1_PRESSED, BUTTON1_RELEASED, BUTTON1_CLICKED, LeftButton, 0, KeyLeftButton);
-  OnButton(b, BUTTON3_PRESSED, BUTTON3_RELEASED, BUTTON3_CLICKED, RightButton, 1, KeyRightButton);
-  OnButton(b, BUTTON2_PRESSED, BUTTON2_RELEASED, BUTTON2_CLICKED, MiddleButton, 2, NoKey);
-  if (b & BUTTON4_PRESSED) Queue(KeyMouseUp, false);
-  if (b & BUTTON5_PRESSED) Queue(KeyMouseDown, false);
-}
-
-void TerminalDevice::OnButton(mmask_t state, mmask_t pressed, mmask_t released, mmask_t clicked, unsigned bit,
-                              int index, int code) {
-  if (state & (pressed | clicked)) {
-    Buttons |= bit;
-    if (code != NoKey) Queue(code, false);
-  }
-  if (state & (released | clicked)) {
-    Buttons &= ~bit;
-    ++Releases[index];
+  struct Button {
+    unsigned Bit;
+    int Index, Code;
+  };
+  const Button buttons[3] = {{LeftButton, 0, KeyLeftButton}, {MiddleButton, 2, NoKey}, {RightButton, 1, KeyRightButton}};
+  if (report.Button >= 0 && report.Button <= 2) {
+    const Button& b = buttons[report.Button];
+    if (report.Press) {
+      Buttons |= b.Bit;
+      if (b.Code != NoKey) Queue(b.Code, false);
+    } else {
+      Buttons |= b.Bit;  // a release counts even when its press was not seen
+      Release(b.Bit, b.Index);
+    }
+  } else if (report.Button == 3) {
+    for (const Button& b : buttons) Release(b.Bit, b.Index);
+  } else if (report.Button == 64 && report.Press) {
+    Queue(KeyMouseUp, false);
+  } else if (report.Button == 65 && report.Press) {
+    Queue(KeyMouseDown, false);
   }
 }
 
@@ -407,17 +342,24 @@ void TerminalDevice::WaitReadable(int timeoutMs) {
   pollfd input = {STDIN_FILENO, POLLIN, 0};
   const timespec limit = {timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
   const int n = ppoll(&input, 1, timeoutMs < 0 ? nullptr : &limit, &WaitMask());
-  if (n > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-    // The terminal is gone (its other side closed) and no hangup signal came, or it was
-    // held back: end as a hangup would, rather than wait on a terminal that never answers.
+  if (n > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) && (input.revents & POLLIN) == 0) {
     CloseTerminal();
     _exit(128 + SIGHUP);
   }
 }
 
-void DefineKnownSequences() {
-  for (const KnownSequence& k : KnownSequences)
-    if (key_defined(k.Bytes) == 0) define_key(k.Bytes, k.CursesKey);
+// The user's terminal mode with keys one at a time, without echo, Ctrl-C and Ctrl-Z still
+// signals, 8-bit input, Enter as CR, and output unchanged (a line feed only moves down).
+termios ProgramModeFrom(const termios& user) {
+  termios t = user;
+  t.c_lflag &= ~(ICANON | ECHO | ECHONL);
+  t.c_lflag |= ISIG;
+  t.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP);
+  t.c_oflag &= ~(ONLCR | OCRNL | ONLRET);
+  t.c_cflag = (t.c_cflag & ~CSIZE) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 }  // namespace
@@ -428,46 +370,38 @@ Device* OpenTerminal() {
     Failure = "standard input and output must be a terminal";
     return nullptr;
   }
-  // Only the character set matters to the screen; messages keep the program's own language.
-  setlocale(LC_CTYPE, "");
-  // Installed first, so that ncurses keeps its hands off these signals.
-  InstallTerminalSignals(STDOUT_FILENO);
-  Term = newterm(nullptr, stdout, stdin);
-  if (Term == nullptr) {
-    RemoveTerminalSignals();
-    const char* term = getenv("TERM");
-    Failure = std::string("cannot drive the terminal (TERM=") + (term != nullptr ? term : "") + ")";
+  const char* term = std::getenv("TERM");
+  const std::string termName = term != nullptr ? term : "";
+  if (!termName.empty() && LoadTerminalDescription(term)) {
+    Caps = ReadTerminalCaps(term);
+  } else if (TermIsXtermLike(term)) {
+    Caps = BuiltInXtermCaps();
+  } else {
+    Failure = "cannot drive the terminal (TERM=" + termName + ")";
     return nullptr;
   }
-  set_term(Term);
-  Terminal = new TerminalDevice;
-  cbreak();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  // Scrolling the grid by a line can then go out as the terminal's own scroll.
-  idlok(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
-  set_escdelay(EscapeDelayMs);
-  int colours = 0;
-  if (has_colors()) {
-    start_color();
-    // Pair 0, used beyond the grid and for the request to enlarge the terminal, keeps the
-    // terminal's own colours.
-    use_default_colors();
-    colours = COLORS;
+  if (Caps.Cup.empty() || Caps.Clear.empty()) {
+    Failure = "cannot drive the terminal (TERM=" + termName + "): it cannot move the cursor";
+    return nullptr;
   }
-  PrepareDrawing(colours);
-  DefineKnownSequences();
-  mouseinterval(0);
-  Terminal->Mouse = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr) != 0;
+  Utf8 = LocaleIsUtf8();
+  Keys = KeySequencesFor(Caps);
+  InstallTerminalSignals(STDOUT_FILENO);
+  termios user;
+  if (tcgetattr(STDIN_FILENO, &user) == 0) {
+    const termios mode = ProgramModeFrom(user);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
+  }
+  SaveProgramMode();
+  Terminal = new TerminalDevice;
+  Terminal->Mouse = Caps.Mouse;
+  TerminalSize(Terminal->Rows, Terminal->Cols);
+  StartWriter(Writer, Caps, Utf8, Terminal->Rows, Terminal->Cols);
+  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
+  if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
+  WriteAll(STDOUT_FILENO, enter);
   PrepareSequences();
   Terminal->Repaint();
-  if (Terminal->Mouse) WriteTerminal(MotionOn);
-  WriteTerminal(MetaEscapeOn);
-  SaveProgramMode();
   if (!AtExitSet) {
     atexit(CloseTerminal);
     AtExitSet = true;
@@ -479,16 +413,8 @@ const char* TerminalFailure() { return Failure.c_str(); }
 
 void CloseTerminal() {
   if (Terminal == nullptr) return;
-  WriteTerminal(MetaEscapeOff);
-  if (Terminal->Mouse) {
-    WriteTerminal(MotionOff);
-    mousemask(0, nullptr);
-  }
-  curs_set(1);
-  endwin();
+  WriteAll(STDOUT_FILENO, LeaveSequence);
   RemoveTerminalSignals();
-  delscreen(Term);
-  Term = nullptr;
   if (ActiveDevice == Terminal) ActiveDevice = nullptr;
   delete Terminal;
   Terminal = nullptr;

@@ -1,4 +1,4 @@
-// The terminal device: the grid shown on the user's terminal through ncursesw, the keys and
+// The terminal device: the grid shown on the user's terminal by our own writer, the keys and
 // the mouse read from it, and the terminal given back as the user had it on every way out.
 #pragma once
 

@@ -35,3 +35,25 @@ GlyphChoice ChooseGlyph(uint8_t byte, bool canShow) {
   const bool printable = standIn >= 0x20 && standIn < 0x7F;
   return GlyphChoice{GlyphChoice::AsAscii, 0, 0, printable ? standIn : '?'};
 }
+
+char LineDrawingPiece(int arms) {
+  switch (arms) {
+    case U | D: return 'x';
+    case L | R: return 'q';
+    case D | R: return 'l';
+    case D | L: return 'k';
+    case U | R: return 'm';
+    case U | L: return 'j';
+    case U | D | R: return 't';
+    case U | D | L: return 'u';
+    case D | L | R: return 'w';
+    case U | L | R: return 'v';
+    default: return 'n';
+  }
+}
+
+char LineDrawingFallback(int arms) {
+  if (arms == (U | D)) return '|';
+  if (arms == (L | R)) return '-';
+  return '+';
+}

@@ -22,3 +22,9 @@ struct GlyphChoice {
 // Chooses for one byte; canShow tells whether the locale's character set has the byte's
 // Unicode character.
 GlyphChoice ChooseGlyph(uint8_t byte, bool canShow);
+
+// The vt100 line-drawing character of a piece ('q' a horizontal line, 'x' a vertical one,
+// 'l' a top-left corner ...), which the terminal's acsc maps to its own.
+char LineDrawingPiece(int arms);
+// The plain ASCII piece where the terminal has no line-drawing set: '|', '-' or '+'.
+char LineDrawingFallback(int arms);

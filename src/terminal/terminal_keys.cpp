@@ -1,27 +1,19 @@
-// The key tables: ncurses key numbers, Alt with a letter and typed characters to PC codes.
+// The key tables: the terminal's key capabilities, Alt with a letter and typed characters to PC codes.
 #include "terminal/terminal_keys.h"
-
-#include <curses.h>
 
 #include "text/glyphs.h"
 
+const KeyCap KeyCaps[KeyCapCount] = {
+    {"kcuu1", KeyUp},   {"kcud1", KeyDown},  {"kcuf1", KeyRight}, {"kcub1", KeyLeft},
+    {"khome", KeyHome}, {"kend", KeyEnd},    {"kpp", KeyPgUp},    {"knp", KeyPgDn},
+    {"kich1", KeyIns},  {"kdch1", KeyDel},   {"kf1", KeyF1},      {"kf2", KeyF1 + 1},
+    {"kf3", KeyF1 + 2}, {"kf4", KeyF1 + 3},  {"kf5", KeyF1 + 4},  {"kf6", KeyF1 + 5},
+    {"kf7", KeyF1 + 6}, {"kf8", KeyF1 + 7},  {"kf9", KeyF1 + 8},  {"kf10", KeyF10},
+    {"ka1", KeyHome},   {"ka3", KeyPgUp},    {"kc1", KeyEnd},     {"kc3", KeyPgDn},
+    {"kfnd", KeyHome},  {"kslt", KeyEnd},    {"kent", KeyEnter},  {"kbs", KeyBackspace},
+};
+
 namespace {
-
-struct KeyPair {
-  int CursesKey;
-  int PcCode;
-};
-
-// Keypad keys of a terminal appear under several names: the keypad's own corner keys
-// (A1, A3, C1, C3) and the Find/Select names that some terminals give Home and End.
-const KeyPair ExtendedKeys[] = {
-    {KEY_HOME, KeyHome},   {KEY_A1, KeyHome},      {KEY_FIND, KeyHome},
-    {KEY_UP, KeyUp},       {KEY_PPAGE, KeyPgUp},   {KEY_A3, KeyPgUp},
-    {KEY_LEFT, KeyLeft},   {KEY_RIGHT, KeyRight},  {KEY_END, KeyEnd},
-    {KEY_C1, KeyEnd},      {KEY_SELECT, KeyEnd},   {KEY_DOWN, KeyDown},
-    {KEY_NPAGE, KeyPgDn},  {KEY_C3, KeyPgDn},      {KEY_IC, KeyIns},
-    {KEY_DC, KeyDel},      {KEY_ENTER, 13},        {KEY_BACKSPACE, 8},
-};
 
 // PC keyboard scan codes of the letters a to z.
 const uint8_t LetterScanCodes[26] = {
@@ -30,13 +22,6 @@ const uint8_t LetterScanCodes[26] = {
 };
 
 }  // namespace
-
-int ExtendedKeyCode(int cursesKey) {
-  if (cursesKey >= KEY_F(1) && cursesKey <= KEY_F(10)) return KeyF1 + (cursesKey - KEY_F(1));
-  for (const KeyPair& k : ExtendedKeys)
-    if (k.CursesKey == cursesKey) return k.PcCode;
-  return NoKey;
-}
 
 int AltKeyCode(char32_t ch) {
   if (ch >= 'A' && ch <= 'Z') ch += 'a' - 'A';
@@ -64,9 +49,10 @@ bool TypedKeyEvent(char32_t ch, KeyEvent& event) {
     event = KeyEvent{static_cast<uint8_t>(ch), false};
     return true;
   }
+  // The glyphs of the control bytes (☺, ♪, ⌂ ...) are typed text like any other glyph, so
+  // that whatever a document shows can be searched for.
   const int byte = UnicodeToCp437(ch);
-  // The glyphs of the control bytes are shown, but a typed one would read as a control key.
-  if (byte < 0x20 || byte == 0x7F) return false;
+  if (byte == NoKey) return false;
   event = KeyEvent{static_cast<uint8_t>(byte), true};
   return true;
 }

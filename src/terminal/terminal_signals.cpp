@@ -11,6 +11,7 @@
 #include "sys/write_all.h"
 
 volatile sig_atomic_t TerminalResumed = 0;
+volatile sig_atomic_t TerminalResized = 0;
 
 namespace {
 
@@ -35,10 +36,15 @@ volatile sig_atomic_t CursorHidden = 0;
 volatile sig_atomic_t JustResumed = 0;
 
 // Every signal whose default would end the program with the terminal still taken: the first
-// three are the user's ways out, the rest come from other programs or the system.
-const int EndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGUSR1, SIGUSR2,
-                             SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU};
+// three are the user's ways out, the rest come from other programs or the system (the
+// real-time signals are added at installation, as their numbers are known only then).
+const int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGUSR1,  SIGUSR2, SIGALRM,
+                             SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGPWR,  SIGSTKFLT};
 const int CrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT};
+// Signals that would end the program with a core dump, like a crash, but that come from
+// outside as often as from a fault: caught only when the program was not started with them
+// ignored.
+const int CoreSignals[] = {SIGTRAP, SIGSYS};
 bool Installed = false;
 struct sigaction OldActions[NSIG];
 sigset_t WaitSet, MaskBefore;
@@ -102,6 +108,8 @@ void OnContinue(int) {
   errno = savedErrno;
 }
 
+void OnResize(int) { TerminalResized = 1; }
+
 void Catch(int sig, void (*handler)(int)) {
   struct sigaction action = {};
   action.sa_handler = handler;
@@ -132,7 +140,10 @@ void InstallTerminalSignals(int terminalFd) {
   TerminalFd = terminalFd;
   if (tcgetattr(terminalFd, &UserMode) == 0) HaveUserMode = 1;
   for (int sig : EndingSignals) CatchIfDefault(sig, OnEndingSignal);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) CatchIfDefault(sig, OnEndingSignal);
   for (int sig : CrashSignals) Catch(sig, OnCrash);
+  for (int sig : CoreSignals) CatchIfDefault(sig, OnCrash);
+  Catch(SIGWINCH, OnResize);
   // A write past the file size limit then fails with EFBIG, which the save reports (error
   // 101), instead of the signal's default ending the program with the terminal taken.
   struct sigaction ignore = {};
@@ -175,7 +186,10 @@ void RemoveTerminalSignals() {
   HaveProgramMode = 0;
   if (HaveUserMode) tcsetattr(TerminalFd, TCSADRAIN, &UserMode);
   for (int sig : EndingSignals) sigaction(sig, &OldActions[sig], nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &OldActions[sig], nullptr);
   for (int sig : CrashSignals) sigaction(sig, &OldActions[sig], nullptr);
+  for (int sig : CoreSignals) sigaction(sig, &OldActions[sig], nullptr);
+  sigaction(SIGWINCH, &OldActions[SIGWINCH], nullptr);
   sigaction(SIGXFSZ, &OldActions[SIGXFSZ], nullptr);
   sigaction(SIGTSTP, &OldActions[SIGTSTP], nullptr);
   sigaction(SIGCONT, &OldActions[SIGCONT], nullptr);

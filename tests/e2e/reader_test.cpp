@@ -172,10 +172,12 @@ TEST_F(ReaderEndToEnd, ATerminalSmallerThanTheScreenAsksToBeEnlarged) {
   const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 50)});
   ASSERT_TRUE(Reader.Start(file, small));
   ASSERT_TRUE(Reader.WaitForText("Please enlarge the terminal to 80 x 25"));
-  Reader.SendKey(TermKey::Down);  // held until the terminal is large enough
+  Reader.SendKey(TermKey::Down);  // held until the terminal is large enough, then acted on
+  Reader.SendKey(TermKey::Down);
+  Reader.Settle(100);
   Reader.Resize(80, 25);
-  ASSERT_TRUE(Reader.WaitForRowText(25, "Top= "));
-  EXPECT_EQ(Reader.RowText(1).substr(0, 6), "Line 1");
+  ASSERT_TRUE(Reader.WaitForRowText(25, "Top= 3/"));
+  EXPECT_EQ(Reader.RowText(1).substr(0, 6), "Line 3");
   Reader.Send("q");
   EXPECT_EQ(Reader.WaitExit(), 0);
 }

@@ -198,8 +198,6 @@ TEST_F(Signals, AResizeTo60By20AndBackBringsTheScreenBackAsItWas) {
     const std::string before = p.ScreenText();
     p.Resize(60, 20);
     ASSERT_TRUE(p.WaitForRowText(1, "Please enlarge the terminal to 80 x 25"));
-    // Keys typed while the terminal is too small count for nothing.
-    p.Send(p.KeyBytes(TermKey::Down) + "x");
     p.Settle(100);
     EXPECT_TRUE(p.Running());
     p.Resize(80, 25);

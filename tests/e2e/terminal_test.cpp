@@ -329,17 +329,17 @@ TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
   p.Resize(60, 20);
   ASSERT_TRUE(p.WaitForRowText(1, EnlargeRequest));
   EXPECT_FALSE(p.ScreenContains(Title));
-  // Keys typed meanwhile are held back: none of them counts.
+  // Keys typed meanwhile are held back, none lost, and count once the grid is shown again.
   p.Send("ab" + p.KeyBytes(TermKey::Down));
   p.Settle(200);
+  EXPECT_FALSE(p.ScreenContains("Event"));
   p.Resize(80, 24);  // one row short is still too small
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 24; }, "the request at 80 x 24"));
   p.Resize(80, 25);
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos &&
-                                       p.RowText(25).find("Ready") == 0 && At(p, 14, 6) == "┌"; },
-                          "the pattern drawn again, the status unchanged"));
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos && At(p, 14, 6) == "┌"; },
+                          "the pattern drawn again"));
   Codes codes(p);
-  ASSERT_TRUE(codes.Expect("z", {'z'}, "a key after enlarging"));
+  ASSERT_TRUE(codes.Expect("z", {'a', 'b', 208, 'z'}, "the held keys, then a key after enlarging"));
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
 }

@@ -1,8 +1,6 @@
-// The key tables: ncurses keys, Alt with a letter, typed characters and pointer motion as
-// PC codes.
+// The key tables: Alt with a letter, typed characters and pointer motion as PC codes.
 #include "terminal/terminal_keys.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,24 +8,6 @@
 #include "text/glyphs.h"
 
 namespace {
-
-TEST(ExtendedKeys, NcursesKeysGiveTheirPcCodes) {
-  struct Case {
-    int CursesKey, Code;
-  };
-  const Case cases[] = {
-      {KEY_F(1), 187},  {KEY_F(2), 188},   {KEY_F(9), 195},   {KEY_F(10), 196},  {KEY_HOME, 199},
-      {KEY_UP, 200},    {KEY_PPAGE, 201},  {KEY_LEFT, 203},   {KEY_RIGHT, 205},  {KEY_END, 207},
-      {KEY_DOWN, 208},  {KEY_NPAGE, 209},  {KEY_IC, 210},     {KEY_DC, 211},     {KEY_ENTER, 13},
-      {KEY_BACKSPACE, 8},
-      // The keypad's corners and the names some terminals give Home and End.
-      {KEY_A1, 199},    {KEY_A3, 201},     {KEY_C1, 207},     {KEY_C3, 209},     {KEY_FIND, 199},
-      {KEY_SELECT, 207},
-      // Outside the table: ignored.
-      {KEY_F(11), NoKey}, {KEY_F(12), NoKey}, {KEY_BTAB, NoKey}, {KEY_SR, NoKey}, {KEY_B2, NoKey},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ExtendedKeyCode(c.CursesKey), c.Code) << "curses key " << c.CursesKey;
-}
 
 TEST(AltKeys, EachLetterGivesItsScanCodeInEitherCase) {
   // The PC keyboard's letter rows and the scan code of each row's first key.
@@ -73,8 +53,11 @@ TEST(TypedCharacters, KeyEventsOfCharacters) {
       {U'\r', true, 13, false},  {U'\n', true, 13, false}, {U'\x7f', true, 8, false}, {U'\b', true, 8, false},
       {U'\t', true, 9, false},   {U'\x01', true, 1, false}, {U'a', true, 'a', true},   {U' ', true, ' ', true},
       {U'é', true, 0x82, true},  {U'\u00A0', true, 0xFF, true},
-      // No key: NUL, a character outside the code page, the glyph of a control byte.
-      {U'\0', false, 0, false},  {U'€', false, 0, false},   {U'☺', false, 0, false},   {U'⌂', false, 0, false},
+      // The glyphs of the control bytes are typed text of their byte, never control keys.
+      {U'☺', true, 0x01, true},  {U'♪', true, 0x0D, true},  {U'↑', true, 0x18, true},  {U'▼', true, 0x1F, true},
+      {U'⌂', true, 0x7F, true},
+      // No key: NUL, a character outside the code page.
+      {U'\0', false, 0, false},  {U'€', false, 0, false},
   };
   for (const Case& c : cases) {
     KeyEvent e = {0, false};

@@ -1,0 +1,56 @@
+// What the terminal can do, read once from its terminfo description (or from the built-in
+// xterm description where the database has no entry): the capability strings the writer and
+// the key decoder use, with any padding taken out.
+#pragma once
+
+#include <string>
+
+#include "terminal/terminal_keys.h"
+
+struct TerminalCaps {
+  // Cursor: absolute address, and the cheaper moves where the terminal has them.
+  std::string Cup, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
+  // Scrolling: the scroll region, and a line feed or reverse index at its edges.
+  std::string Csr, Ind, Ri;
+  // Erasing and repeating.
+  std::string Clear, El, Rep;
+  // Video attributes and colours.
+  std::string Sgr0, Bold, Rev, Setaf, Setab;
+  // The line-drawing set: its pairs (acsc), switching it on and off, enabling it.
+  std::string Acsc, Smacs, Rmacs, Enacs;
+  // Auto margins off and on, for the bottom-right cell of a terminal that would scroll.
+  std::string Rmam, Smam;
+  // The program's screen, keypad transmit and cursor visibility.
+  std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm;
+  // Mouse reporting on and off (the description's XM, else xterm's normal tracking).
+  std::string MouseOn, MouseOff;
+  // What each key of KeyCaps (screen/terminal_keys.h) sends; empty where the terminal has no such key.
+  std::string Keys[KeyCapCount];
+  int Colours = 0;
+  bool Bce = false;   // erasing fills with the current background
+  bool Am = false;    // writing the last column wraps
+  bool Xenl = false;  // ... only at the next character
+  bool Mouse = false; // the terminal reports the mouse
+};
+
+// The capability string without its padding ("$<5>", "$<2*/>"), which is a delay for old
+// terminals and never meant to be sent.
+std::string StripPadding(const char* cap);
+
+// Loads TERM's terminfo description for the terminal on standard output, looking in the
+// usual places of other systems too; false where the database has no entry.
+bool LoadTerminalDescription(const char* term);
+// Reads the capabilities of the description that LoadTerminalDescription has loaded. termName is
+// TERM, for telling whether the terminal reports the mouse.
+TerminalCaps ReadTerminalCaps(const char* termName);
+
+// Whether TERM names a terminal that speaks xterm's sequences, for which a built-in
+// description stands in when the terminfo database has no entry.
+bool TermIsXtermLike(const char* termName);
+// The built-in description: ANSI and xterm sequences, 256 colours, background colour erase.
+TerminalCaps BuiltInXtermCaps();
+
+// A parameterised capability with its numbers filled in (tiparm), "" when the capability is
+// missing.
+std::string CapWith(const std::string& cap, int a);
+std::string CapWith(const std::string& cap, int a, int b);

@@ -1,0 +1,471 @@
+// Turning a presented grid into terminal bytes: what changed since the last update, by the
+// cheapest sequences the terminal's description offers.
+#include "terminal/terminal_writer.h"
+
+#include <cstring>
+
+#include "text/glyphs.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_glyphs.h"
+#include "text/utf8.h"
+
+namespace {
+
+// The last row of the scroll region: the grid's rows 1 to 24 scroll, the status row stays.
+constexpr int RegionBottom = ScreenRows - 2;
+// Single-step moves are repeated at most this often before a counted move is cheaper.
+constexpr int MaxRepeatedSteps = 4;
+
+struct LookParts {
+  int Fg, Bg;
+  bool Bold, Reverse;
+};
+
+int MakeLookKey(const CellLook& l) {
+  return (l.Fg + 1) | ((l.Bg + 1) << 5) | (l.Bold ? 1 << 9 : 0) | (l.Reverse ? 1 << 10 : 0);
+}
+
+LookParts PartsOf(int key) {
+  return LookParts{(key & 31) - 1, ((key >> 5) & 15) - 1, (key & (1 << 9)) != 0, (key & (1 << 10)) != 0};
+}
+
+uint8_t Plain(uint8_t ch) { return ch == 0 ? ' ' : ch; }
+bool IsBlank(uint8_t ch) { return Plain(ch) == ' '; }
+
+// Whether the bytes from `at` to the end are one SGR sequence of numbers only.
+bool IsPlainSgr(const std::string& s, size_t at) {
+  if (s.size() < at + 3 || s[at] != '\033' || s[at + 1] != '[' || s.back() != 'm') return false;
+  for (size_t i = at + 2; i + 1 < s.size(); ++i)
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+  return true;
+}
+
+// Appends an SGR piece; two plain SGR sequences in a row become one ("\e[1m" "\e[34m" is
+// "\e[1;34m"), which every terminal that takes the first form takes too.
+void AppendSgr(std::string& out, const std::string& piece) {
+  if (piece.empty()) return;
+  const size_t last = out.rfind('\033');
+  if (last != std::string::npos && IsPlainSgr(out, last) && IsPlainSgr(piece, 0)) {
+    out.pop_back();
+    if (out.size() == last + 2) out += '0';
+    out += ';';
+    if (piece.size() == 3) out += '0';
+    for (size_t i = 2; i + 1 < piece.size(); ++i) out += piece[i];
+    out += 'm';
+    return;
+  }
+  out += piece;
+}
+
+std::string Repeated(const std::string& step, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += step;
+  return s;
+}
+
+// Keeps the shorter of best and a candidate; an empty candidate means "not possible here".
+void Consider(std::string& best, bool& have, const std::string& candidate, bool possible = true) {
+  if (!possible) return;
+  if (!have || candidate.size() < best.size()) {
+    best = candidate;
+    have = true;
+  }
+}
+
+// A move within the row from column `from` to `to`; false when the terminal has none.
+bool Horizontal(const TerminalCaps& k, int from, int to, std::string& move) {
+  if (from == to) {
+    move.clear();
+    return true;
+  }
+  bool have = false;
+  if (to == 0) Consider(move, have, k.Cr, !k.Cr.empty());
+  if (to > from) {
+    const int n = to - from;
+    Consider(move, have, CapWith(k.Cuf, n), !k.Cuf.empty());
+    Consider(move, have, Repeated(k.Cuf1, n), !k.Cuf1.empty() && n <= MaxRepeatedSteps);
+  } else {
+    const int n = from - to;
+    Consider(move, have, CapWith(k.Cub, n), !k.Cub.empty());
+    Consider(move, have, Repeated(k.Cub1, n), !k.Cub1.empty() && n <= MaxRepeatedSteps);
+    if (!k.Cr.empty() && to > 0) {
+      std::string rest;
+      if (Horizontal(k, 0, to, rest)) Consider(move, have, k.Cr + rest);
+    }
+  }
+  Consider(move, have, CapWith(k.Hpa, to), !k.Hpa.empty());
+  return have;
+}
+
+// A move within the column from row `from` to `to`. A line feed at the bottom of the scroll
+// region or of the screen would scroll, so it is used only above the region's last row.
+bool Vertical(const TerminalCaps& k, int from, int to, std::string& move) {
+  if (from == to) {
+    move.clear();
+    return true;
+  }
+  bool have = false;
+  if (to > from) {
+    const int n = to - from;
+    Consider(move, have, CapWith(k.Cud, n), !k.Cud.empty());
+    const bool scrolls = k.Cud1 == "\n" && to > RegionBottom;
+    Consider(move, have, Repeated(k.Cud1, n), !k.Cud1.empty() && !scrolls && n <= MaxRepeatedSteps);
+  } else {
+    const int n = from - to;
+    Consider(move, have, CapWith(k.Cuu, n), !k.Cuu.empty());
+    Consider(move, have, Repeated(k.Cuu1, n), !k.Cuu1.empty() && n <= MaxRepeatedSteps);
+  }
+  Consider(move, have, CapWith(k.Vpa, to), !k.Vpa.empty());
+  return have;
+}
+
+std::string MoveString(const TerminalWriter& w, int r, int c) {
+  const TerminalCaps& k = *w.Caps;
+  if (w.CursorKnown && w.Row == r && w.Col == c) return "";
+  std::string best = CapWith(k.Cup, r, c);
+  if (!w.CursorKnown) return best;
+  std::string v, h;
+  if (r == w.Row) {
+    if (Horizontal(k, w.Col, c, h) && h.size() < best.size()) best = h;
+    return best;
+  }
+  if (Vertical(k, w.Row, r, v)) {
+    if (Horizontal(k, w.Col, c, h) && v.size() + h.size() < best.size()) best = v + h;
+    if (!k.Cr.empty() && Horizontal(k, 0, c, h) && k.Cr.size() + v.size() + h.size() < best.size())
+      best = k.Cr + v + h;
+  }
+  return best;
+}
+
+void MoveTo(TerminalWriter& w, int r, int c, std::string& out) {
+  out += MoveString(w, r, c);
+  w.Row = r;
+  w.Col = c;
+  w.CursorKnown = true;
+}
+
+void NoteSgr0(TerminalWriter& w) {
+  const TerminalCaps& k = *w.Caps;
+  w.Look = DefaultLookKey(k);
+  w.LookKnown = true;
+  // sgr0 of most descriptions also leaves the line-drawing set.
+  if (!k.Rmacs.empty() && k.Sgr0.find(k.Rmacs) != std::string::npos) {
+    w.LineDrawingOn = false;
+    w.LineDrawingKnown = true;
+  }
+}
+
+void SetLook(TerminalWriter& w, int key, std::string& out) {
+  if (w.LookKnown && w.Look == key) return;
+  const TerminalCaps& k = *w.Caps;
+  const LookParts want = PartsOf(key);
+  LookParts now = PartsOf(w.LookKnown ? w.Look : DefaultLookKey(k));
+  const bool reset = !w.LookKnown || (now.Bold && !want.Bold) || (now.Reverse && !want.Reverse) ||
+                     (want.Fg < 0 && now.Fg >= 0) || (want.Bg < 0 && now.Bg >= 0);
+  if (reset) {
+    AppendSgr(out, k.Sgr0);
+    NoteSgr0(w);
+    now = PartsOf(DefaultLookKey(k));
+  }
+  if (want.Bold && !now.Bold) AppendSgr(out, k.Bold);
+  if (want.Reverse && !now.Reverse) AppendSgr(out, k.Rev);
+  if (want.Fg >= 0 && want.Fg != now.Fg) AppendSgr(out, CapWith(k.Setaf, want.Fg));
+  if (want.Bg >= 0 && want.Bg != now.Bg) AppendSgr(out, CapWith(k.Setab, want.Bg));
+  w.Look = key;
+  w.LookKnown = true;
+}
+
+void SetLineDrawing(TerminalWriter& w, bool on, std::string& out) {
+  if (w.LineDrawingKnown && w.LineDrawingOn == on) return;
+  out += on ? w.Caps->Smacs : w.Caps->Rmacs;
+  w.LineDrawingOn = on;
+  w.LineDrawingKnown = true;
+}
+
+// Whether writing the cell at r, c would make the terminal scroll: the last cell of the
+// screen on a terminal that wraps at once.
+bool WrapsAtOnce(const TerminalWriter& w, int r, int c) {
+  const TerminalCaps& k = *w.Caps;
+  return k.Am && !k.Xenl && c == w.TermCols - 1 && r == w.TermRows - 1;
+}
+
+// Writes one cell, or a run of n alike cells through the repeat sequence `repeatTail`.
+void WriteCells(TerminalWriter& w, int r, int c, const Cell& cell, int look, int n, const std::string& repeatTail,
+                std::string& out) {
+  const GlyphBytes& g = w.Glyphs[cell.Char];
+  const bool marginOff = n == 1 && WrapsAtOnce(w, r, c + n - 1);
+  if (n == 1 && WrapsAtOnce(w, r, c) && w.Caps->Rmam.empty()) {
+    // The cell cannot be written without scrolling the screen: it is left as it was, and
+    // not tried again.
+    w.Cells[r][c] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
+    return;
+  }
+  MoveTo(w, r, c, out);
+  SetLook(w, look, out);
+  if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
+  if (marginOff) out += w.Caps->Rmam;
+  out.append(g.Text, g.Length);
+  if (n > 1) out += repeatTail;
+  if (marginOff) out += w.Caps->Smam;
+  for (int i = 0; i < n; ++i) w.Cells[r][c + i] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
+  w.Col = c + n;
+  // At the last column the cursor waits for a wrap: where it stands then differs between
+  // terminals.
+  if (w.Col >= ScreenCols) w.CursorKnown = false;
+}
+
+// The repeat sequence's part after its character for n cells, or "" when the terminal has
+// none in the form "character, then count".
+std::string RepeatTail(const TerminalCaps& k, int n) {
+  if (k.Rep.empty()) return "";
+  const std::string s = CapWith(k.Rep, 'x', n);
+  if (s.size() < 2 || s[0] != 'x') return "";
+  return s.substr(1);
+}
+
+bool SameCell(const ShownCell& s, const Cell& g, int look) {
+  return s.Known && Plain(s.Char) == Plain(g.Char) && s.Look == look;
+}
+
+// The whole terminal cleared, in the look that most cells of the grid have where the grid
+// covers the whole terminal and erasing takes the background: those cells need no writing.
+void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  int look = DefaultLookKey(k);
+  if (k.Bce && k.Colours > 0 && w.TermRows == ScreenRows && w.TermCols == ScreenCols) {
+    static int counts[2048];
+    std::memset(counts, 0, sizeof counts);
+    int most = 0;
+    for (const auto& row : grid.Cells)
+      for (const Cell& cell : row) {
+        const int key = LookKey(k, cell.Attr);
+        if (IsBlank(cell.Char) && ++counts[key] > most) {
+          most = counts[key];
+          look = key;
+        }
+      }
+  }
+  if (w.RegionSet) {
+    out += CapWith(k.Csr, 0, w.TermRows - 1);
+    w.RegionSet = false;
+  }
+  AppendSgr(out, k.Sgr0);
+  NoteSgr0(w);
+  SetLook(w, look, out);
+  out += k.Clear;
+  for (auto& row : w.Cells)
+    for (ShownCell& s : row) s = ShownCell{' ', static_cast<int16_t>(look), true};
+  w.Row = 0;
+  w.Col = 0;
+  w.CursorKnown = true;
+  w.Fresh = false;
+}
+
+bool RowsAlike(const TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], int gridRow,
+               int shownRow) {
+  for (int c = 0; c < ScreenCols; ++c)
+    if (!SameCell(w.Cells[shownRow][c], grid.Cells[gridRow][c], looks[gridRow][c])) return false;
+  return true;
+}
+
+// A grid that is the shown one moved a line up or down within rows 1 to 24 is shown by
+// scrolling the region: a line feed at its bottom or a reverse index at its top, and then
+// only the new line is written.
+void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  if (k.Csr.empty() || w.TermRows < ScreenRows) return;
+  int same = 0, up = 0, down = 0;
+  for (int r = 0; r <= RegionBottom; ++r) {
+    if (RowsAlike(w, grid, looks, r, r)) ++same;
+    if (r < RegionBottom && RowsAlike(w, grid, looks, r, r + 1)) ++up;
+    if (r > 0 && RowsAlike(w, grid, looks, r, r - 1)) ++down;
+  }
+  const int enough = RegionBottom / 2;
+  const bool scrollUp = up >= enough && up > same + 2 && !k.Ind.empty();
+  const bool scrollDown = !scrollUp && down >= enough && down > same + 2 && !k.Ri.empty();
+  if (!scrollUp && !scrollDown) return;
+  if (!w.RegionSet) {
+    out += CapWith(k.Csr, 0, RegionBottom);
+    w.RegionSet = true;
+    w.CursorKnown = false;  // setting the region homes the cursor
+  }
+  // The new line is blank in the current look where erasing takes the background.
+  const ShownCell blank = {' ', static_cast<int16_t>(w.Look), k.Bce && w.LookKnown};
+  if (scrollUp) {
+    MoveTo(w, RegionBottom, 0, out);
+    out += k.Ind;
+    for (int r = 0; r < RegionBottom; ++r) std::memcpy(w.Cells[r], w.Cells[r + 1], sizeof w.Cells[r]);
+    for (ShownCell& s : w.Cells[RegionBottom]) s = blank;
+  } else {
+    MoveTo(w, 0, 0, out);
+    out += k.Ri;
+    for (int r = RegionBottom; r > 0; --r) std::memcpy(w.Cells[r], w.Cells[r - 1], sizeof w.Cells[r]);
+    for (ShownCell& s : w.Cells[0]) s = blank;
+  }
+}
+
+void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  const Cell* g = grid.Cells[r];
+  ShownCell* s = w.Cells[r];
+  auto differs = [&](int c) { return !SameCell(s[c], g[c], looks[c]); };
+  int first = 0;
+  while (first < ScreenCols && !differs(first)) ++first;
+  if (first == ScreenCols) return;
+  int last = ScreenCols - 1;
+  while (!differs(last)) --last;
+
+  // Blanks to the end of the row in one look go out as an erase to the end of the line,
+  // where erasing takes that look and the row ends where the terminal's line ends.
+  int tail = ScreenCols;
+  if (!k.El.empty() && w.TermCols == ScreenCols && IsBlank(g[ScreenCols - 1].Char)) {
+    const int look = looks[ScreenCols - 1];
+    int t = ScreenCols - 1;
+    while (t > 0 && IsBlank(g[t - 1].Char) && looks[t - 1] == look) --t;
+    const int from = t > first ? t : first;
+    if ((k.Bce || look == DefaultLookKey(k)) && last >= from &&
+        ScreenCols - from > static_cast<int>(k.El.size()) + 1)
+      tail = from;
+  }
+  const int end = tail < ScreenCols && last >= tail ? tail - 1 : last;
+
+  int c = first;
+  while (c <= end) {
+    if (!differs(c)) {
+      // Cells already right between two changes: written again where that is cheaper than
+      // moving over them.
+      int next = c;
+      while (next <= end && !differs(next)) ++next;
+      if (next > end) break;
+      size_t rewrite = 0;
+      for (int i = c; i < next; ++i) {
+        rewrite += w.Glyphs[g[i].Char].Length;
+        if (looks[i] != w.Look || w.Glyphs[g[i].Char].LineDrawing != w.LineDrawingOn) rewrite += 8;
+      }
+      const size_t move = MoveString(w, r, next).size();
+      if (rewrite > move || !w.CursorKnown || w.Row != r || w.Col != c) {
+        c = next;
+        continue;
+      }
+    }
+    // A run of alike cells through the repeat sequence where that is shorter.
+    int n = 1;
+    while (c + n <= end && Plain(g[c + n].Char) == Plain(g[c].Char) && looks[c + n] == looks[c]) ++n;
+    if (n > 1 && WrapsAtOnce(w, r, c + n - 1)) --n;
+    std::string tailBytes;
+    if (n > 2) {
+      tailBytes = RepeatTail(k, n);
+      if (tailBytes.empty() || tailBytes.size() >= static_cast<size_t>(n - 1) * w.Glyphs[g[c].Char].Length) n = 1;
+    } else {
+      n = 1;
+    }
+    WriteCells(w, r, c, g[c], looks[c], n, tailBytes, out);
+    c += n;
+  }
+  if (tail < ScreenCols && last >= tail) {
+    MoveTo(w, r, tail, out);
+    SetLook(w, looks[ScreenCols - 1], out);
+    out += k.El;
+    for (int i = tail; i < ScreenCols; ++i) s[i] = ShownCell{' ', static_cast<int16_t>(looks[ScreenCols - 1]), true};
+  }
+}
+
+void SetCursorShown(TerminalWriter& w, bool shown, std::string& out) {
+  if (w.CursorShown == (shown ? 1 : 0)) return;
+  out += shown ? w.Caps->Cnorm : w.Caps->Civis;
+  w.CursorShown = shown ? 1 : 0;
+}
+
+}  // namespace
+
+int LookKey(const TerminalCaps& caps, uint8_t attr) { return MakeLookKey(LookFor(attr, caps.Colours)); }
+
+int DefaultLookKey(const TerminalCaps& caps) {
+  // Without colours, attribute 7 (light grey on black) is the terminal's own plain look.
+  return caps.Colours > 0 ? MakeLookKey(CellLook{-1, -1, false, false}) : LookKey(caps, 7);
+}
+
+void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int termRows, int termCols) {
+  w.Caps = &caps;
+  for (int b = 0; b < 256; ++b) {
+    GlyphBytes& g = w.Glyphs[b];
+    g = GlyphBytes{{0, 0, 0, 0}, 0, false};
+    const char32_t u = Cp437ToUnicode[b];
+    if (utf8) {
+      std::string bytes;
+      AppendUtf8(bytes, u);
+      g.Length = static_cast<uint8_t>(bytes.size() < 4 ? bytes.size() : 4);
+      std::memcpy(g.Text, bytes.data(), g.Length);
+      continue;
+    }
+    const GlyphChoice choice = ChooseGlyph(static_cast<uint8_t>(b), u >= 0x20 && u < 0x7F);
+    char ch = choice.How == GlyphChoice::AsUnicode ? static_cast<char>(u) : choice.StandIn;
+    if (choice.How == GlyphChoice::AsLineDrawing) {
+      // The piece in the terminal's line-drawing set where its acsc has it, else the plain
+      // ASCII piece.
+      const char piece = LineDrawingPiece(choice.Arms);
+      ch = LineDrawingFallback(choice.Arms);
+      if (!caps.Smacs.empty())
+        for (size_t i = 0; i + 1 < caps.Acsc.size(); i += 2)
+          if (caps.Acsc[i] == piece) {
+            ch = caps.Acsc[i + 1];
+            g.LineDrawing = true;
+            break;
+          }
+    }
+    g.Text[0] = ch;
+    g.Length = 1;
+  }
+  w.LineDrawingOn = false;
+  w.LineDrawingKnown = true;
+  w.RegionSet = false;
+  w.CursorShown = -1;
+  ForgetTerminal(w, termRows, termCols);
+}
+
+void ForgetTerminal(TerminalWriter& w, int termRows, int termCols) {
+  w.TermRows = termRows;
+  w.TermCols = termCols;
+  w.Fresh = true;
+  w.CursorKnown = false;
+  w.LookKnown = false;
+  w.CursorShown = -1;
+  for (auto& row : w.Cells)
+    for (ShownCell& s : row) s.Known = false;
+}
+
+void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
+  static int looks[ScreenRows][ScreenCols];
+  for (int r = 0; r < ScreenRows; ++r)
+    for (int c = 0; c < ScreenCols; ++c) looks[r][c] = LookKey(k, grid.Cells[r][c].Attr);
+  if (w.Fresh)
+    ClearAll(w, grid, out);
+  else
+    ScrollIfMoved(w, grid, looks, out);
+  for (int r = 0; r < ScreenRows; ++r) WriteRow(w, grid, looks[r], r, out);
+  if (grid.Cursor.Visible) {
+    MoveTo(w, grid.Cursor.Row - 1, grid.Cursor.Col - 1, out);
+    SetCursorShown(w, true, out);
+  }
+}
+
+void WriteNotice(TerminalWriter& w, const char* text, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  SetCursorShown(w, false, out);
+  if (w.RegionSet) {
+    out += CapWith(k.Csr, 0, w.TermRows - 1);
+    w.RegionSet = false;
+  }
+  AppendSgr(out, k.Sgr0);
+  NoteSgr0(w);
+  if (w.LineDrawingOn || !w.LineDrawingKnown) SetLineDrawing(w, false, out);
+  out += k.Clear;
+  const size_t length = std::strlen(text);
+  out.append(text, length < static_cast<size_t>(w.TermCols) ? length : static_cast<size_t>(w.TermCols));
+  // The grid is drawn whole once the terminal is large enough again.
+  const int cursorShown = w.CursorShown;
+  ForgetTerminal(w, w.TermRows, w.TermCols);
+  w.CursorShown = cursorShown;
+}

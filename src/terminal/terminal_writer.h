@@ -1,0 +1,66 @@
+// The terminal writer: keeps a copy of the 80 x 25 cells the terminal shows and turns each
+// presented grid into the bytes that make the terminal show it, as few as its description
+// allows: a held scroll region for one-line scrolls, the cheapest cursor move, one SGR per
+// change of colours, erasing and repeating where the terminal has them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "screen/grid.h"
+#include "terminal/terminal_caps.h"
+
+// How one code page 437 byte goes to the terminal: its bytes, and whether they are in the
+// line-drawing set.
+struct GlyphBytes {
+  char Text[4];
+  uint8_t Length;
+  bool LineDrawing;
+};
+
+// A cell as the terminal shows it. Look is the cell's appearance (LookKey); Known is false
+// where the terminal may show anything.
+struct ShownCell {
+  uint8_t Char;
+  int16_t Look;
+  bool Known;
+};
+
+struct TerminalWriter {
+  const TerminalCaps* Caps = nullptr;
+  GlyphBytes Glyphs[256];
+  ShownCell Cells[ScreenRows][ScreenCols];
+  // The terminal's size, for telling whether the grid covers all of it.
+  int TermRows = ScreenRows, TermCols = ScreenCols;
+  // The cursor (0-based), when known; after the last column it is not.
+  int Row = 0, Col = 0;
+  bool CursorKnown = false;
+  // The look the terminal writes in now (LookKey), when known.
+  int Look = 0;
+  bool LookKnown = false;
+  bool LineDrawingOn = false, LineDrawingKnown = false;
+  // The scroll region is held at the grid's rows 1 to 24 once a scroll has used it.
+  bool RegionSet = false;
+  int CursorShown = -1;  // -1 unknown
+  // Nothing of the terminal is known: the next update clears it and draws every cell.
+  bool Fresh = true;
+};
+
+// Prepares the writer for a terminal with these capabilities; utf8 tells whether the
+// terminal takes UTF-8 (else the line-drawing set and ASCII stand-ins are used). The caps
+// must outlive the writer.
+void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int termRows, int termCols);
+// Forgets what the terminal shows (after a resize or a stop): the next update draws the whole
+// grid, once.
+void ForgetTerminal(TerminalWriter& w, int termRows, int termCols);
+// Appends to out the bytes that turn what the terminal shows into the grid, its cursor
+// included.
+void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out);
+// Appends the bytes that clear the terminal in its own colours and show one line of text at
+// the top (the request to enlarge a terminal too small for the grid), cut to the width.
+void WriteNotice(TerminalWriter& w, const char* text, std::string& out);
+
+// The look of an attribute on this terminal: attributes that look alike have one key.
+int LookKey(const TerminalCaps& caps, uint8_t attr);
+// The look of the terminal's own colours.
+int DefaultLookKey(const TerminalCaps& caps);
