@@ -7,7 +7,7 @@ set -euo pipefail
 # the build machine; only the terminal library comes in arm64 form (multiarch).
 packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
-          libcups2-dev cups-daemon groff-base man-db dpkg-dev file ncurses-base acl
+          cups-daemon cups-client groff-base man-db dpkg-dev file ncurses-base acl debootstrap
           libicu-dev libmd4c-dev libxxhash-dev lintian
           g++-aarch64-linux-gnu qemu-user-static)
 # The tests inside other releases' roots (scripts/debian_root.sh) make them with debootstrap.

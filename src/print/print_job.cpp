@@ -21,9 +21,10 @@ Text PrintFailureMessage(int err, const std::string& serviceWords) {
   return "Cannot print to " + printer + ": " + reason;
 }
 
-Text SendPrintJob(const std::string& bytes) {
+Text SendPrintJob(const std::string& bytes, const Text& title) {
   ActiveDevice->Present(Screen);
   PrintFailure.clear();
+  PrintJobTitle = title;
   const int err = ActiveDevice->PrintJob(bytes);
   if (err == 0) return Text();
   return PrintFailureMessage(err, PrintFailure);

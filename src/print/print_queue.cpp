@@ -1,94 +1,186 @@
-// Print queues through the print service's library, loaded on first use: the default
-// destination, readiness, and one raw job.
+// Print queues through lp and lpstat: each started with posix_spawnp and no shell, its
+// answer read from a pipe.
 #include "print/print_queue.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
-#include "print/print_service.h"
+#include "sys/write_all.h"
+#include "text/glyphs.h"
+#include "text/utf8.h"
+
+extern char** environ;
 
 namespace {
 
-const char* const JobTitle = "folio-reader";
+// What a client said and how it ended.
+struct ClientRun {
+  bool Started = false;
+  int ExitStatus = -1;
+  std::string Output;  // standard output and standard error together
+};
 
-// libcups would otherwise ask for a password on the terminal, over the reader's screen.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-cups_dest_t* FindQueue(const PrintServiceCalls& cups, const char* name) {
-  cups.SetPasswordCB2(NoPassword, nullptr);
-  return cups.GetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);
+// The environment of the clients: the user's, in the C locale, so that their answers read
+// the same everywhere.
+std::vector<char*> ClientEnvironment(std::vector<std::string>& keep) {
+  keep.clear();
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    if (std::strncmp(*e, "LC_ALL=", 7) != 0 && std::strncmp(*e, "LANG=", 5) != 0 && std::strncmp(*e, "LANGUAGE=", 9) != 0)
+      keep.push_back(*e);
+  keep.push_back("LC_ALL=C");
+  std::vector<char*> env;
+  for (std::string& s : keep) env.push_back(s.data());
+  env.push_back(nullptr);
+  return env;
 }
 
-bool OptionIs(const PrintServiceCalls& cups, const cups_dest_t* dest, const char* option, const char* value) {
-  const char* current = cups.GetOption(option, dest->num_options, dest->options);
-  return current != nullptr && std::strcmp(current, value) == 0;
-}
-
-// Creates the job, sends its one document and finishes it; false with the service's words.
-bool SendJob(const PrintServiceCalls& cups, cups_dest_t* dest, cups_dinfo_t* info, const std::string& bytes,
-             std::string& failure) {
-  int job = 0;
-  if (cups.CreateDestJob(CUPS_HTTP_DEFAULT, dest, info, &job, JobTitle, 0, nullptr) != IPP_STATUS_OK) {
-    failure = cups.LastErrorString();
-    return false;
+// Runs a client found on PATH with these words, the input on its standard input.
+ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
+  ClientRun run;
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return run;
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return run;
   }
-  bool sent = cups.StartDestDocument(CUPS_HTTP_DEFAULT, dest, info, job, JobTitle, CUPS_FORMAT_RAW, 0, nullptr, 1) ==
-              HTTP_STATUS_CONTINUE;
-  if (sent) sent = cups.WriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
-  // The document is finished even after a failed write: that ends the request, so that the
-  // connection is free again for the cancel.
-  const bool finished = cups.FinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK;
-  if (sent && finished) return true;
-  failure = cups.LastErrorString();
-  // Half a job must not come out of the printer later.
-  cups.CancelDestJob(CUPS_HTTP_DEFAULT, dest, job);
-  return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> keep;
+  std::vector<char*> env = ClientEnvironment(keep);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (spawned != 0) {
+    close(in[1]);
+    close(out[0]);
+    return run;
+  }
+  run.Started = true;
+  // The job goes in while the answer is read, so that neither side waits on a full pipe.
+  size_t written = 0;
+  bool inputOpen = true;
+  if (input.empty()) {
+    close(in[1]);
+    inputOpen = false;
+  }
+  for (;;) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {inputOpen ? in[1] : -1, POLLOUT, 0}};
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (inputOpen && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      const ssize_t n = write(in[1], input.data() + written, input.size() - written);
+      if (n > 0) written += static_cast<size_t>(n);
+      if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
+        close(in[1]);
+        inputOpen = false;
+      }
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      char buffer[1024];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      run.Output.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  if (inputOpen) close(in[1]);
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (written < input.size() && run.ExitStatus == 0) run.ExitStatus = 1;
+  return run;
+}
+
+// The line of the answer that starts so, or "".
+std::string LineStarting(const std::string& text, const std::string& start) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
+    at = end + 1;
+  }
+  return "";
+}
+
+std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
+  return s;
 }
 
 }  // namespace
 
 std::string DefaultPrintQueue() {
-  const PrintServiceCalls* cups = PrintService();
-  if (cups == nullptr) return "";
-  cups_dest_t* dest = FindQueue(*cups, nullptr);
-  if (dest == nullptr) return "";
-  std::string name = dest->name;
-  cups->FreeDests(1, dest);
-  return name;
+  const ClientRun run = RunClient({"lpstat", "-d"}, "");
+  if (!run.Started || run.ExitStatus != 0) return "";
+  const std::string prefix = "system default destination: ";
+  const std::string line = LineStarting(run.Output, prefix);
+  return line.empty() ? "" : Trimmed(line.substr(prefix.size()));
 }
 
 bool PrintQueueReady(const std::string& queue) {
-  if (queue.empty()) return false;
-  const PrintServiceCalls* cups = PrintService();
-  if (cups == nullptr) return false;
-  cups_dest_t* dest = FindQueue(*cups, queue.c_str());
-  if (dest == nullptr) return false;
-  // IPP's printer-state 5 is "stopped"; a stopped queue would hold the job, not print it.
-  const bool ready = !OptionIs(*cups, dest, "printer-state", "5") &&
-                     !OptionIs(*cups, dest, "printer-is-accepting-jobs", "false");
-  cups->FreeDests(1, dest);
-  return ready;
+  if (queue.empty() || queue[0] == '-') return false;
+  const ClientRun printer = RunClient({"lpstat", "-p", queue}, "");
+  if (!printer.Started || printer.ExitStatus != 0) return false;
+  // "printer NAME is idle.  enabled since ..." or "printer NAME disabled since ..." (a
+  // stopped queue, which would hold the job).
+  const std::string state = LineStarting(printer.Output, "printer " + queue + " ");
+  if (state.empty() || state.find("disabled") != std::string::npos) return false;
+  // "NAME accepting requests since ..." or "NAME not accepting requests since ...".
+  const ClientRun accepting = RunClient({"lpstat", "-a", queue}, "");
+  return accepting.Started && accepting.ExitStatus == 0 &&
+         LineStarting(accepting.Output, queue + " accepting requests").size() > 0;
 }
 
-int SendToPrintQueue(const std::string& queue, const std::string& bytes, std::string& failure) {
+std::string QueueText(const std::string& bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    if (b == '\n' || b == '\f')
+      text += static_cast<char>(b);
+    else
+      AppendUtf8(text, Cp437ToUnicode[b]);
+  }
+  return text;
+}
+
+int SendToPrintQueue(const std::string& queue, const std::string& bytes, const std::string& title,
+                     std::string& failure) {
   failure.clear();
-  const PrintServiceCalls* cups = PrintService();
-  if (cups == nullptr) {
-    failure = "no print service: " + PrintServiceFailure;
+  if (queue.empty() || queue[0] == '-') {
+    failure = "no such print queue";
     return EIO;
   }
-  cups_dest_t* dest = queue.empty() ? nullptr : FindQueue(*cups, queue.c_str());
-  if (dest == nullptr) {
-    failure = std::string("no such print queue: ") + cups->LastErrorString();
+  const ClientRun run = RunClient({"lp", "-d", queue, "-t", title, "-o", "document-format=text/plain"},
+                                  QueueText(bytes));
+  if (!run.Started) {
+    failure = "the print service's client lp is not on PATH";
     return EIO;
   }
-  cups_dinfo_t* info = cups->CopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-  bool sent = false;
-  if (info == nullptr)
-    failure = cups->LastErrorString();
-  else
-    sent = SendJob(*cups, dest, info, bytes, failure);
-  if (info != nullptr) cups->FreeDestInfo(info);
-  cups->FreeDests(1, dest);
-  return sent ? 0 : EIO;
+  if (run.ExitStatus == 0) return 0;
+  failure = Trimmed(run.Output);
+  if (failure.empty()) failure = "lp ended with status " + std::to_string(run.ExitStatus);
+  return EIO;
 }

@@ -1,8 +1,9 @@
-// Print queues of the system's print service (CUPS): the default destination, a queue's
-// readiness, and one raw job. Nothing here ever asks the user anything: a queue that wants a
-// password refuses the job instead, so that no prompt can land on the reader's screen.
-// Where the print service's library cannot be loaded there is no default destination, no
-// queue is ready and every job fails.
+// Print queues of the system's print service, through its own clients on PATH: lpstat for the
+// default destination and a queue's readiness, lp for a job. The reader is a static program
+// and loads no print library. A job to a queue is text (UTF-8, LF line ends, form feeds
+// kept), so that the service's text filter lays it out on whatever printer the queue drives.
+// Nothing here ever asks the user anything; without lp or lpstat there is no default
+// destination, no queue is ready and every job fails.
 #pragma once
 
 #include <string>
@@ -13,6 +14,11 @@ std::string DefaultPrintQueue();
 // Whether the queue exists, is not stopped and accepts jobs.
 bool PrintQueueReady(const std::string& queue);
 
-// Sends the bytes to the queue as one job, unchanged (raw). Returns 0, or EIO with the
-// service's own words in `failure`.
-int SendToPrintQueue(const std::string& queue, const std::string& bytes, std::string& failure);
+// A job's printer bytes (code page 437, CR LF line ends, form feeds) as the text a queue
+// takes: UTF-8, LF line ends, the form feeds kept.
+std::string QueueText(const std::string& bytes);
+
+// Sends the bytes to the queue as one text job with this title (UTF-8). Returns 0, or EIO
+// with the service's own words in `failure`.
+int SendToPrintQueue(const std::string& queue, const std::string& bytes, const std::string& title,
+                     std::string& failure);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "print/print_queue.h"
+#include "text/utf8.h"
 #include "sys/write_all.h"
 
 namespace {
@@ -62,6 +63,7 @@ bool IsPrintQueue(const std::string& name, std::string& queue) {
 }  // namespace
 
 std::string PrintFailure;
+Text PrintJobTitle;
 
 std::string PrinterName() {
   const char* setting = std::getenv("FOLIO_PRINTER");
@@ -103,7 +105,8 @@ int WritePrintJob(const std::string& name, const std::string& bytes) {
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    const int err = SendToPrintQueue(queue, bytes, PrintFailure);
+    const std::string title = PrintJobTitle.empty() ? std::string("folio-reader") : Utf8FromCp437(PrintJobTitle);
+    const int err = SendToPrintQueue(queue, bytes, title, PrintFailure);
     sigaction(SIGPIPE, &previous, nullptr);
     return err;
   }

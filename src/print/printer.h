@@ -2,9 +2,10 @@
 // pipe that the setting FOLIO_PRINTER names. Without the setting it is the print service's
 // default destination, or /dev/lp0 where there is none. A queue is ready when it exists, is
 // not stopped and accepts jobs; a parallel port when its status shows the printer ready; a
-// file or a pipe when it can be opened for writing. A print job's bytes go out unchanged, in
-// one piece of work: one job of a queue; a file collects every job, as a printer's paper
-// would.
+// file or a pipe when it can be opened for writing. To a device, file or pipe a print job's
+// bytes go out unchanged (code page 437, CR LF, form feeds), in one piece of work, and a file
+// collects every job, as a printer's paper would; to a queue the job is one text job
+// (print/print_queue.h) titled with the document's title.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,8 @@ bool OpenPrinterIfReady(const std::string& name);
 // refusal is EIO, with the print service's words in PrintFailure.
 int WritePrintJob(const std::string& name, const std::string& bytes);
 extern std::string PrintFailure;
+// The title of the document being printed, which a queue's job carries (code page 437; an
+// empty one gives "folio-reader").
+extern Text PrintJobTitle;
 // Closes a printer left open by OpenPrinterIfReady without a job.
 void ClosePrinter();

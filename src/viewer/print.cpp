@@ -21,6 +21,9 @@ void AppendLine(std::string& job, int32_t n) {
   job += LineEnd;
 }
 
+// The title a print queue's job carries.
+Text DocumentTitle() { return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text(); }
+
 }  // namespace
 
 void PrintScreenLines(int32_t first, int32_t last) {
@@ -35,7 +38,7 @@ void PrintScreenLines(int32_t first, int32_t last) {
   for (int32_t i = first < 1 ? 1 : first; i <= last && i <= Reader.LineCount; ++i) AppendLine(job, i);
   job += FormFeedLine;
   // A printer that fails is told on the message line; the reading goes on.
-  if (const Text failure = SendPrintJob(job); !failure.empty()) ShowMessage(failure);
+  if (const Text failure = SendPrintJob(job, DocumentTitle()); !failure.empty()) ShowMessage(failure);
 }
 
 void PrintAll() {
@@ -58,7 +61,7 @@ void PrintAll() {
   }
   job += FormFeedLine;
   // The window stays up until the printer has taken the last byte, or failed.
-  const Text failure = SendPrintJob(job);
+  const Text failure = SendPrintJob(job, DocumentTitle());
   ClosePopup();
   if (!failure.empty()) ShowMessage(failure);
 }

@@ -14,6 +14,16 @@
 
 namespace {
 
+// The document's title, from its file's name, which the queue's job carries in UTF-8.
+constexpr const char* DocumentTitle = "Résumé ☺";
+
+// The lines from..to as a queue's text job holds them, each ended by LF.
+std::string LineText(int from, int to) {
+  std::string text;
+  for (int i = from; i <= to; ++i) text += "Line " + std::to_string(i) + "\n";
+  return text;
+}
+
 class CupsPrinting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,7 +34,7 @@ class CupsPrinting : public ::testing::Test {
   }
   // Starts a reader of 60 numbered lines with the printer setting (none: no FOLIO_PRINTER).
   bool StartReader(const std::string& printer) {
-    const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 60)});
+    const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 60, std::string(DocumentTitle) + ".txt")});
     PtyOptions options;
     options.Env = Service.ClientEnvironment();
     if (!printer.empty()) options.Env.push_back("FOLIO_PRINTER=" + printer);
@@ -42,7 +52,7 @@ class CupsPrinting : public ::testing::Test {
   PtyProgram Reader;
 };
 
-TEST_F(CupsPrinting, ANamedQueueGetsEachPrintCommandAsOneJobOfTheReadersBytes) {
+TEST_F(CupsPrinting, ANamedQueueGetsEachPrintCommandAsOneTextJobTitledWithTheDocumentsTitle) {
   ASSERT_TRUE(StartReader("cups:paper"));
   Reader.SendAlt('p');
   ASSERT_TRUE(Service.WaitForJobs("paper", 1)) << Service.LogTail();
@@ -53,8 +63,13 @@ TEST_F(CupsPrinting, ANamedQueueGetsEachPrintCommandAsOneJobOfTheReadersBytes) {
   ASSERT_TRUE(Service.WaitForJobs("paper", 2)) << Service.LogTail();
   const std::vector<std::string> jobs = Service.Jobs("paper");
   ASSERT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(jobs[0], LineBytes(1, 58) + FormFeed + LineBytes(59, 60) + FormFeed);
-  EXPECT_EQ(jobs[1], LineBytes(2, 25) + FormFeed);
+  EXPECT_EQ(jobs[0], LineText(1, 58) + "\f\n" + LineText(59, 60) + "\f\n");
+  EXPECT_EQ(jobs[1], LineText(2, 25) + "\f\n");
+  // Each job carries the document's title, which folio took from the file's name.
+  const std::vector<std::string> titles = Service.JobTitles("paper");
+  ASSERT_EQ(titles.size(), 2u);
+  EXPECT_EQ(titles[0], DocumentTitle);
+  EXPECT_EQ(titles[1], DocumentTitle);
   Quit();
 }
 
@@ -62,7 +77,7 @@ TEST_F(CupsPrinting, WithoutTheSettingTheDefaultDestinationPrints) {
   ASSERT_TRUE(StartReader(""));
   Reader.Send("p");
   ASSERT_TRUE(Service.WaitForJobs("paper", 1)) << Service.LogTail();
-  EXPECT_EQ(Service.Jobs("paper"), std::vector<std::string>{LineBytes(1, 24) + FormFeed});
+  EXPECT_EQ(Service.Jobs("paper"), std::vector<std::string>{LineText(1, 24) + "\f\n"});
   Quit();
 }
 

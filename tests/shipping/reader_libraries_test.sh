@@ -1,31 +1,30 @@
 #!/usr/bin/env bash
-# The libraries the reader needs: a reader is sent to machines that may lack the print
-# service's library, so neither the reader nor folio (which runs it for folio view) may need
-# libcups to start; the reader loads it when a print queue is first wanted. The reader needs
-# the terminal's libraries, the C and C++ runtimes, and in a sanitizer build the sanitizers'.
-# Usage: reader_libraries_test.sh READER FOLIO
+# The libraries the reader needs. A reader is sent to machines of any kind: the Release reader
+# is one static program, with no interpreter and no shared library at all, so that it starts
+# whatever C library the machine has, or none. Debug and sanitizer builds may be dynamic, but
+# no build of the reader or of folio (which runs it for folio view) may need the print
+# service's library: printing to a queue goes through the service's client, lp.
+# Usage: reader_libraries_test.sh READER FOLIO BUILD_TYPE
 set -uo pipefail
-reader=$1 folio=$2
+reader=$1 folio=$2 build_type=${3:-}
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # The libraries a program names, one a line.
 needed() { readelf -d -W "$1" | sed -n 's/.*(NEEDED).*Shared library: \[\(.*\)\]/\1/p'; }
 
-allowed='^(libncursesw|libtinfo|libstdc\+\+|libgcc_s|libc|libm|libdl|libpthread|librt|ld-linux[a-z0-9_-]*|libasan|libubsan)\.so(\.[0-9]+)*$'
 for program in "$reader" "$folio"; do
   [ -x "$program" ] || { fail "$program is not built"; continue; }
   list=$(needed "$program") || { fail "readelf cannot read $program"; continue; }
-  [ -n "$list" ] || fail "readelf found no libraries in $program"
   if grep -qi cups <<<"$list"; then fail "$(basename "$program") needs the print service's library: $(tr '\n' ' ' <<<"$list")"; fi
-  # Nothing the program needs may bring the library in either.
-  if ldd "$program" | grep -qi libcups; then fail "a library that $(basename "$program") needs brings in libcups"; fi
-  # A weak reference would leave the calls unresolved instead of failing at start-up.
-  undefined=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" && $8 ~ /^cups/ { print $8 }' | tr '\n' ' ')
-  [ -z "$undefined" ] || fail "$(basename "$program") refers to the library's calls directly: $undefined"
+  if strings -a "$program" | grep -q 'libcups\.so'; then fail "$(basename "$program") loads the print service's library"; fi
 done
 
-while read -r library; do
-  [ -z "$library" ] || grep -qE "$allowed" <<<"$library" || fail "the reader needs $library"
-done < <(needed "$reader")
-
-finish "reader libraries: all checks passed ($(needed "$reader" | tr '\n' ' '))"
+if [ "$build_type" = Release ]; then
+  [ -z "$(needed "$reader")" ] || fail "the Release reader needs shared libraries: $(needed "$reader" | tr '\n' ' ')"
+  readelf -l -W "$reader" | grep -q 'INTERP' && fail "the Release reader names a program interpreter"
+  readelf -d "$reader" 2>&1 | grep -q 'There is no dynamic section' || fail "the Release reader has a dynamic section"
+  file "$reader" | grep -q 'statically linked' || fail "file does not call the Release reader statically linked: $(file -b "$reader")"
+  finish "reader libraries: the Release reader is one static program ($(stat -c %s "$reader") bytes)"
+else
+  finish "reader libraries: no print library ($build_type build: $(needed "$reader" | tr '\n' ' '))"
+fi

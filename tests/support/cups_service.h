@@ -104,14 +104,18 @@ class CupsService {
   }
 
   // The jobs that the queue has printed so far, oldest first, each one's bytes.
-  std::vector<std::string> Jobs(const std::string& queue) const {
+  std::vector<std::string> Jobs(const std::string& queue) const { return JobFiles(queue, "job-"); }
+  // Their titles, in the same order.
+  std::vector<std::string> JobTitles(const std::string& queue) const { return JobFiles(queue, "title-"); }
+
+  std::vector<std::string> JobFiles(const std::string& queue, const std::string& prefix) const {
     std::vector<std::pair<long, std::string>> found;
     const std::string dir = JobDirectory(queue);
     if (DIR* d = opendir(dir.c_str())) {
       while (dirent* entry = readdir(d)) {
         const std::string name = entry->d_name;
-        if (name.rfind("job-", 0) != 0 || name.find('.') != std::string::npos) continue;
-        found.emplace_back(std::atol(name.c_str() + 4), TempDir::Read(dir + "/" + name));
+        if (name.rfind(prefix, 0) != 0 || name.find('.') != std::string::npos) continue;
+        found.emplace_back(std::atol(name.c_str() + prefix.size()), TempDir::Read(dir + "/" + name));
       }
       closedir(d);
     }
@@ -213,9 +217,11 @@ class CupsService {
     // reach the job directories.
     Dir.Write("bin/backend/folio-paper",
               "#!/bin/sh\n"
-              "# A test printer: each job's bytes into a file of its own, job-ID.\n"
+              "# A test printer: each job's bytes into a file of its own, job-ID, and its title\n"
+              "# into title-ID.\n"
               "if [ $# -eq 0 ]; then echo 'direct folio-paper \"Unknown\" \"Test paper\"'; exit 0; fi\n"
               "dir=${DEVICE_URI#folio-paper:}\n"
+              "printf '%s' \"$3\" > \"$dir/title-$1\"\n"
               "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$dir/job-$1.part\" && "
               "mv \"$dir/job-$1.part\" \"$dir/job-$1\"\n",
               0700);

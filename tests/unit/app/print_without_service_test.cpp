@@ -1,4 +1,4 @@
-// A whole reader run where the print service's library cannot be loaded, against a private
+// A whole reader run where the print service's client lp is not on PATH, against a private
 // cupsd whose ready default queue the reader would otherwise use: a queue is not ready and
 // gets nothing, and a file still collects each print command's job.
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 
 #include "screen/key_codes.h"
 #include "app/reader_main.h"
-#include "print/print_service.h"
 #include "print/printer.h"
 #include "screen/scripted_device.h"
 #include "tests/support/cups_service.h"
@@ -33,16 +32,13 @@ class ReaderWithoutPrintService : public ::testing::Test {
   void SetUp() override {
     if (!Service.Start({{"paper", false, true, true}})) return MissingPrintService(Service);
     Service.UseInThisProcess();
-    ASSERT_EQ(LoadPrintService("libfolio-no-such-print-service.so.2"), nullptr);
+    setenv("PATH", NoClients.Path.c_str(), 1);
     TestDocument d;
     d.Lines = NumberedLines(60);
     d.PrintEnabled = 1;
     path = dir.Write("reader", SingleFormFile(d));
   }
-  void TearDown() override {
-    ClosePrinter();
-    LoadPrintService(PrintServiceLibrary);
-  }
+  void TearDown() override { ClosePrinter(); }
 
   int Run(const std::string& printer, const std::vector<ScriptStep>& keys) {
     setenv("FOLIO_PRINTER", printer.c_str(), 1);
@@ -51,6 +47,8 @@ class ReaderWithoutPrintService : public ::testing::Test {
   }
 
   SavedEnvironment Saved{PrinterSettings};
+  SavedEnvironment SavedPath{"PATH"};
+  TempDir NoClients;
   CupsService Service;
   TempDir dir;
   std::string path;

@@ -1,6 +1,6 @@
 // Printing through the system's print service, against a private cupsd on loopback: which
-// queue is the printer, when a queue is ready, and that each job arrives whole, raw and alone.
-#include <cups/cups.h>
+// queue is the printer, when a queue is ready, and that each job arrives whole and alone, as
+// UTF-8 text with LF line ends and its form feeds, titled with the document's title.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -13,16 +13,13 @@
 #include "runtime/run_error.h"
 #include "screen/console.h"
 #include "screen/scripted_device.h"
+#include "tests/support/cp437_reference.h"
 #include "tests/support/cups_service.h"
 #include "tests/support/saved_environment.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/utf8.h"
 
 namespace {
-
-// libcups keeps the server it found; once the settings are put back, the next client must
-// read them again. Declared before the SavedEnvironment, so that it goes after it.
-struct ReadServerAgain {
-  ~ReadServerAgain() { cupsSetServer(nullptr); }
-};
 
 // Every byte value, then a print job's closing form feed line.
 std::string EveryByte() {
@@ -41,10 +38,8 @@ class PrintQueue : public ::testing::Test {
     if (!service.Start(queues)) return MissingPrintService(service);
     service.UseInThisProcess();
     unsetenv("FOLIO_PRINTER");
-    cupsSetServer(nullptr);
   }
 
-  ReadServerAgain readAgain;
   SavedEnvironment saved{PrinterSettings};
   CupsService service;
 };
@@ -66,19 +61,31 @@ TEST_F(PrintQueue, AQueueIsReadyOnlyWhenItExistsIsNotStoppedAndAcceptsJobs) {
   }
 }
 
-TEST_F(PrintQueue, EachJobArrivesAsOneJobWithItsBytesUnchanged) {
-  const std::string first = EveryByte();
-  std::string second;
-  for (int i = 1; i <= 1200; ++i) second += "Line " + std::to_string(i) + "\r\n" + (i % 58 == 0 ? "\x0c\r\n" : "");
+TEST_F(PrintQueue, EachJobArrivesAsOneTextJobTitledWithTheDocumentsTitle) {
+  // Every byte as its glyph in UTF-8, but the line feed and the form feed, which stay
+  // controls; CR LF becomes LF.
+  std::string firstText;
+  for (int b = 0; b < 256; ++b)
+    firstText += b == '\n' ? std::string("\n") : b == '\f' ? std::string("\f") : Utf8(ReferenceGlyph(static_cast<uint8_t>(b)));
+  firstText += "\f\n";
+  std::string second, secondText;
+  for (int i = 1; i <= 1200; ++i) {
+    second += "Line " + std::to_string(i) + "\r\n" + (i % 58 == 0 ? "\x0c\r\n" : "");
+    secondText += "Line " + std::to_string(i) + "\n" + (i % 58 == 0 ? "\f\n" : "");
+  }
   second += "\x0c\r\n";
+  secondText += "\f\n";
   ASSERT_TRUE(OpenPrinterIfReady("cups:paper"));
-  ASSERT_EQ(WritePrintJob("cups:paper", first), 0) << PrintFailure;
+  PrintJobTitle = Text("R\x82sum\x82 \x01");
+  ASSERT_EQ(WritePrintJob("cups:paper", EveryByte()), 0) << PrintFailure;
+  PrintJobTitle = Text();
   ASSERT_EQ(WritePrintJob("cups:paper", second), 0) << PrintFailure;
   ASSERT_TRUE(service.WaitForJobs("paper", 2)) << service.LogTail();
   const std::vector<std::string> jobs = service.Jobs("paper");
   ASSERT_EQ(jobs.size(), 2u);
-  EXPECT_EQ(jobs[0], first);
-  EXPECT_EQ(jobs[1], second);
+  EXPECT_EQ(jobs[0], firstText);
+  EXPECT_EQ(jobs[1], secondText);
+  EXPECT_EQ(service.JobTitles("paper"), (std::vector<std::string>{"Résumé ☺", "folio-reader"}));
 }
 
 TEST_F(PrintQueue, WithoutTheSettingTheDefaultDestinationIsThePrinter) {
@@ -95,7 +102,7 @@ TEST_F(PrintQueue, WithoutTheSettingTheDefaultDestinationIsThePrinter) {
   ASSERT_TRUE(OpenPrinterIfReady(PrinterName()));
   ASSERT_EQ(WritePrintJob(PrinterName(), "by default\r\n"), 0) << PrintFailure;
   ASSERT_TRUE(service.WaitForJobs("paper", 1)) << service.LogTail();
-  EXPECT_EQ(service.Jobs("paper"), std::vector<std::string>{"by default\r\n"});
+  EXPECT_EQ(service.Jobs("paper"), std::vector<std::string>{"by default\n"});
 }
 
 TEST_F(PrintQueue, AJobForAQueueThatIsNotThereFailsWithTheServicesWords) {
@@ -114,12 +121,26 @@ class PrinterDevice : public ScriptedDevice {
   int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 };
 
+// The print service's client missing from PATH: no default destination, no queue ready, and a
+// job fails with the reason.
+TEST_F(PrintQueue, WithoutLpOnPathNoQueueIsReadyAndAJobFails) {
+  SavedEnvironment path{"PATH"};
+  TempDir empty;
+  setenv("PATH", empty.Path.c_str(), 1);
+  EXPECT_EQ(DefaultPrintQueue(), "");
+  EXPECT_EQ(PrinterName(), "/dev/lp0");
+  EXPECT_FALSE(OpenPrinterIfReady("cups:paper"));
+  EXPECT_EQ(WritePrintJob("cups:paper", "x\r\n"), EIO);
+  EXPECT_NE(PrintFailure.find("lp"), std::string::npos) << PrintFailure;
+  EXPECT_TRUE(service.Jobs("paper").empty());
+}
+
 TEST_F(PrintQueue, AFailedJobGivesTheMessageLineTheServicesWords) {
   ResetRuntime();
   PrinterDevice device;
   ActiveDevice = &device;
   setenv("FOLIO_PRINTER", "cups:nosuch", 1);
-  const Text message = SendPrintJob("x\r\n\x0c\r\n");
+  const Text message = SendPrintJob("x\r\n\x0c\r\n", Text("A title"));
   EXPECT_EQ(message.rfind("Not printed: ", 0), 0u) << message;
   EXPECT_GT(message.size(), std::string("Not printed: ").size()) << message;
   EXPECT_TRUE(ErrorReport.empty()) << ErrorReport;
@@ -139,7 +160,6 @@ TEST_F(PrintQueueWithoutDefault, WithoutADefaultDestinationTheParallelPortIsTheP
 }
 
 TEST(PrintQueueAbsent, WithNoPrintServiceTheParallelPortIsThePrinterAndNoQueueIsReady) {
-  ReadServerAgain readAgain;
   SavedEnvironment saved{PrinterSettings};
   unsetenv("FOLIO_PRINTER");
   unsetenv("LPDEST");
@@ -153,7 +173,6 @@ TEST(PrintQueueAbsent, WithNoPrintServiceTheParallelPortIsThePrinterAndNoQueueIs
   ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(getsockname(s, reinterpret_cast<sockaddr*>(&address), &length), 0);
   setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(ntohs(address.sin_port))).c_str(), 1);
-  cupsSetServer(nullptr);
   TempDir home;
   setenv("HOME", home.Path.c_str(), 1);
   setenv("CUPS_SERVERROOT", home.Path.c_str(), 1);

@@ -1,6 +1,5 @@
 // The printer behind FOLIO_PRINTER: the port status rule, files that collect every job,
 // pipes, and jobs that never interleave.
-#include <cups/cups.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -64,7 +63,6 @@ class PrinterFile : public ::testing::Test {
 TEST_F(PrinterFile, TheSettingNamesThePrinterAndTheParallelPortIsTheDefault) {
   // No print service answers here, so there is no default destination to come first.
   setenv("CUPS_SERVER", (dir.Path + "/no-print-service").c_str(), 1);
-  cupsSetServer(nullptr);
   unsetenv("FOLIO_PRINTER");
   EXPECT_EQ(PrinterName(), "/dev/lp0");
   setenv("FOLIO_PRINTER", "", 1);
@@ -72,7 +70,6 @@ TEST_F(PrinterFile, TheSettingNamesThePrinterAndTheParallelPortIsTheDefault) {
   setenv("FOLIO_PRINTER", "/tmp/paper", 1);
   EXPECT_EQ(PrinterName(), "/tmp/paper");
   unsetenv("CUPS_SERVER");
-  cupsSetServer(nullptr);
 }
 
 TEST_F(PrinterFile, AFileCollectsEveryJobWithItsBytesUnchanged) {
