@@ -48,9 +48,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${FOLIO_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# folio itself needs what dpkg-shlibdeps finds; folio view runs the reader that folio carries,
-# and that needs the terminal's library too. The reader loads the print service's library
-# only to print to a queue, and runs without it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2")
+# folio itself needs what dpkg-shlibdeps finds; the reader that folio carries (and runs for
+# folio view) is a static program that needs nothing. It prints to a queue through the print
+# service's client, lp.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 include(CPack)

@@ -40,13 +40,15 @@ if grep -q '^E: ' "$work/lintian.log" || [ $status -ge 2 ]; then
   fail "lintian reports errors"
 fi
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libc6 libncursesw6; do
+for needed in libc6; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
-# The print service's library is loaded only to print to a queue: recommended, not required.
+# The print service is reached through its client, lp: recommended, not required; its library never.
 if grep -qE "(^|, )libcups2( |,|$)" <<<"$depends"; then fail "Depends requires libcups2: $depends"; fi
 recommends=$(dpkg-deb -f "$deb" Recommends)
-grep -qE "(^|, )libcups2( |,|$)" <<<"$recommends" || fail "Recommends lacks libcups2: $recommends"
+grep -qE "(^|, )cups-client( |,|$)" <<<"$recommends" || fail "Recommends lacks cups-client: $recommends"
+# The reader inside is static: nothing of the terminal's libraries is needed.
+if grep -qE "(^|, )libncursesw6( |,|$)" <<<"$depends"; then fail "Depends requires libncursesw6: $depends"; fi
 
 dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
 mkdir "$work/elsewhere"
