@@ -41,6 +41,16 @@ Text ReadConsoleLine() {
   for (;;) {
     ActiveDevice->Present(Screen);
     const KeyEvent event = ActiveDevice->ReadEvent();
+    // Typed text is taken as its byte whatever the byte, so that every glyph a document
+    // shows (☺, ♪, ⌂ ...) can be typed; only keys that are not text edit the line.
+    if (event.IsText) {
+      if (line.size() < ConsoleLineLimit) {
+        line.push_back(static_cast<char>(event.Code));
+        SetCell(Screen.Cursor.Col, Screen.Cursor.Row, event.Code, TextAttr);
+        AdvanceCursor();
+      }
+      continue;
+    }
     if (event.Code == KeyEnter) break;
     if (event.Code == KeyBackspace) {
       if (!line.empty()) {
@@ -52,7 +62,7 @@ Text ReadConsoleLine() {
         line.pop_back();
         EraseLastEcho();
       }
-    } else if ((event.IsText || event.Code < 128) && event.Code >= 32) {
+    } else if (event.Code >= 32 && event.Code < 128) {
       if (line.size() < ConsoleLineLimit) {
         line.push_back(static_cast<char>(event.Code));
         SetCell(Screen.Cursor.Col, Screen.Cursor.Row, event.Code, TextAttr);

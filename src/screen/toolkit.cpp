@@ -132,9 +132,10 @@ uint8_t ReadKeyCode() {
   ActiveDevice->Present(Screen);
   for (;;) {
     const KeyEvent event = ActiveDevice->ReadEvent();
-    // A typed character of 128 or more would read as a mouse or extended key code, and no
-    // key table lists one, so it is passed over.
-    if (event.IsText && event.Code >= 128) continue;
+    // A typed character of 128 or more would read as a mouse or extended key code, and one
+    // below 32 (a control byte's glyph) as a control key; no key table lists one, so it is
+    // passed over.
+    if (event.IsText && (event.Code >= 128 || event.Code < 32)) continue;
     return event.Code;
   }
 }

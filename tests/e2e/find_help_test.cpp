@@ -130,3 +130,38 @@ TEST_F(FindHelpReader, HelpCoversTheMiddleAndAnyKeyGivesBackTheSameScreenHighlig
 }
 
 }  // namespace
+
+namespace {
+
+// Every glyph a document shows can be typed at the find prompt, the glyphs of the control
+// bytes too: each is found on its own line.
+TEST(FindGlyphs, TheGlyphsOfControlBytesAreFoundAsTyped) {
+  const char* const glyphs[] = {"☺", "♪", "←", "◘", "⌂", "▼", "○"};
+  std::string lines;
+  for (int i = 1; i <= 100; ++i) {
+    const int g = i - 30;
+    lines += (g >= 0 && g < 7 ? std::string("glyph ") + glyphs[g] + " here" : "Line " + std::to_string(i)) + "\n";
+  }
+  TempDir dir;
+  const std::string reader = PackWithFolio(dir, {dir.Write("glyphs.txt", lines, 0644)});
+  ASSERT_FALSE(reader.empty());
+  PtyProgram p;
+  ASSERT_TRUE(p.Start(reader));
+  ASSERT_TRUE(p.WaitForRowText(25, " 1/100"));
+  for (int g = 0; g < 7; ++g) {
+    SCOPED_TRACE(glyphs[g]);
+    p.SendKey(TermKey::Home);
+    ASSERT_TRUE(p.WaitForRowText(25, " 1/100"));
+    p.Send("f");
+    ASSERT_TRUE(p.WaitForRowText(25, "Find : "));
+    p.Send(glyphs[g]);
+    ASSERT_TRUE(p.WaitForRowText(25, glyphs[g]));
+    p.SendKey(TermKey::Enter);
+    ASSERT_TRUE(p.WaitForRowText(25, " " + std::to_string(30 + g) + "/100"));
+    EXPECT_EQ(p.RowText(1).substr(0, 6), "glyph ");
+  }
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+}  // namespace

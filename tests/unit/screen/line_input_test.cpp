@@ -136,6 +136,16 @@ TEST_F(LineInput, KeysAndMouseCodesAreNotTyped) {
   EXPECT_EQ(RowText(1).substr(0, 3), "\x82" "a ");
 }
 
+TEST_F(LineInput, TheGlyphsOfControlBytesAreTypedAsTheirBytes) {
+  // ☺, ♪ (the glyph of CR), ← (Esc's), ◘ (Backspace's) and ⌂ typed as text are characters
+  // of the line, never Enter, Esc or Backspace; only the keys edit the line.
+  SetCursor(1, 3);
+  EXPECT_EQ(Type({TypedChar(0x01), TypedChar(0x0D), TypedChar(0x1B), TypedChar(0x08), TypedChar(0x7F), Key(8),
+                  TypedChar('x')}),
+            "\x01\x0d\x1b\x08x");
+  EXPECT_EQ(RowText(3).substr(0, 6), "\x01\x0d\x1b\x08x ");
+}
+
 TEST_F(LineInput, ARunDryScriptFailsInsteadOfWaiting) {
   Device.Add(Typed("ab"));
   EXPECT_THROW(ReadConsoleLine(), ScriptRanDry);
