@@ -352,6 +352,9 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
     int n = 1;
     while (c + n <= end && Plain(g[c + n].Char) == Plain(g[c].Char) && looks[c + n] == looks[c]) ++n;
     if (n > 1 && WrapsAtOnce(w, r, c + n - 1)) --n;
+    // A repeat that ends one short of the last column leaves some terminals (libvterm 0.1)
+    // waiting to wrap, so that the last column's character goes to the next row.
+    if (n > 1 && c + n - 1 == ScreenCols - 2) --n;
     std::string tailBytes;
     if (n > 2) {
       tailBytes = RepeatTail(k, n);

@@ -1,0 +1,394 @@
+// The terminal writer, checked by what an emulated terminal (libvterm) shows after its bytes:
+// grids before and after a change, for terminals with and without a scroll region, background
+// colour erase, the repeat sequence, colours and UTF-8. Where the sequence itself is the point
+// (a one-line scroll is a line feed and the new line), the bytes are looked at too.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/grid.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_writer.h"
+#include "tests/support/cp437_reference.h"
+#include "tests/support/utf8.h"
+
+namespace {
+
+// The terminal's colour numbers count red, green, yellow, blue; the PC's blue, green, cyan,
+// red.
+int PcFromTerminal(int index) { return (index & 0x0A) | ((index & 1) << 2) | ((index & 4) >> 2); }
+
+// An 80 x 25 terminal emulated by libvterm, fed the writer's bytes.
+class Emulator {
+ public:
+  explicit Emulator(bool utf8 = true, int rows = ScreenRows, int cols = ScreenCols) {
+    Vt = vterm_new(rows, cols);
+    vterm_set_utf8(Vt, utf8 ? 1 : 0);
+    Vs = vterm_obtain_screen(Vt);
+    vterm_screen_reset(Vs, 1);
+  }
+  ~Emulator() { vterm_free(Vt); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void Feed(const std::string& bytes) { vterm_input_write(Vt, bytes.data(), bytes.size()); }
+
+  struct Shown {
+    char32_t Char;
+    int Fg, Bg;  // PC colours; -1 the terminal's own
+    bool Bold, Reverse;
+  };
+  Shown At(int row, int col) const {
+    VTermScreenCell cell = {};
+    vterm_screen_get_cell(Vs, VTermPos{row, col}, &cell);
+    auto colour = [](const VTermColor& c) {
+      if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+      return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16 ? PcFromTerminal(c.indexed.idx) : -2;
+    };
+    return Shown{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), colour(cell.fg), colour(cell.bg),
+                 cell.attrs.bold != 0, cell.attrs.reverse != 0};
+  }
+
+ private:
+  VTerm* Vt;
+  VTermScreen* Vs;
+};
+
+// How a terminal of each kind shows an attribute, worked out here apart from the writer.
+enum class Colours { Sixteen, Eight, None };
+
+// Compares every cell the emulator shows with the grid: the byte's glyph and its colours.
+void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, const std::string& what,
+                 const std::function<char32_t(uint8_t)>& glyph = ReferenceGlyph) {
+  int wrong = 0;
+  for (int r = 0; r < ScreenRows && wrong < 5; ++r)
+    for (int c = 0; c < ScreenCols && wrong < 5; ++c) {
+      const Cell& cell = grid.Cells[r][c];
+      const Emulator::Shown s = e.At(r, c);
+      const int fg = cell.Attr & 15, bg = (cell.Attr >> 4) & 7;
+      bool right = s.Char == glyph(cell.Char);
+      if (colours == Colours::Sixteen) right = right && s.Fg == fg && s.Bg == bg && !s.Bold && !s.Reverse;
+      if (colours == Colours::Eight) right = right && s.Fg == (fg & 7) && s.Bg == bg && s.Bold == (fg >= 8);
+      // Blank cells show no foreground; without colours only bold and reverse video count.
+      if (colours == Colours::None) right = right && s.Bold == (fg >= 8) && s.Reverse == (bg != 0);
+      if (!right) {
+        ++wrong;
+        ADD_FAILURE() << what << ": row " << r + 1 << ", column " << c + 1 << " shows U+" << std::hex
+                      << static_cast<uint32_t>(s.Char) << std::dec << " in " << s.Fg << " on " << s.Bg
+                      << (s.Bold ? " bold" : "") << (s.Reverse ? " reverse" : "") << ", not byte "
+                      << static_cast<int>(cell.Char) << " in attribute " << static_cast<int>(cell.Attr);
+      }
+    }
+}
+
+// A page of text: a different line for each row and each top line, light grey on blue, and
+// a status row in black on cyan.
+ScreenGrid Page(int top, const std::string& status = "Status") {
+  ScreenGrid g = {};
+  for (int r = 0; r < ScreenRows - 1; ++r) {
+    std::string line = "Line " + std::to_string(top + r) + " ";
+    for (int i = 0; i < 40; ++i) line += static_cast<char>('a' + (top + r + i) % 26);
+    for (int c = 0; c < ScreenCols; ++c)
+      g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '), 0x17};
+  }
+  for (int c = 0; c < ScreenCols; ++c)
+    g.Cells[ScreenRows - 1][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(status.size()) ? status[c] : ' '), 0x30};
+  g.Cursor = CursorState{1, 1, false};
+  return g;
+}
+
+// Terminals by what they lack, from the built-in xterm description.
+TerminalCaps Xterm() {
+  TerminalCaps k = BuiltInXtermCaps();
+  k.Rep = "%p1%c\033[%p2%{1}%-%db";
+  return k;
+}
+TerminalCaps WithoutRegion() {
+  TerminalCaps k = Xterm();
+  k.Csr.clear();
+  return k;
+}
+TerminalCaps WithoutErase() {
+  TerminalCaps k = Xterm();
+  k.Bce = false;
+  return k;
+}
+TerminalCaps WithoutRepeat() {
+  TerminalCaps k = Xterm();
+  k.Rep.clear();
+  return k;
+}
+TerminalCaps EightColours() {
+  TerminalCaps k = WithoutRepeat();
+  k.Colours = 8;
+  k.Setaf = "\033[3%p1%dm";
+  k.Setab = "\033[4%p1%dm";
+  return k;
+}
+TerminalCaps NoColours() {
+  TerminalCaps k = WithoutRepeat();
+  k.Colours = 0;
+  k.Setaf.clear();
+  k.Setab.clear();
+  k.Bce = false;
+  return k;
+}
+// A terminal that wraps at the last column at once, so that writing the last cell of the
+// screen would scroll it.
+TerminalCaps WrapsAtOnce() {
+  TerminalCaps k = Xterm();
+  k.Xenl = false;
+  return k;
+}
+TerminalCaps WrapsAtOnceWithoutMargins() {
+  TerminalCaps k = WrapsAtOnce();
+  k.Rmam.clear();
+  k.Smam.clear();
+  return k;
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+// The SGR sequences among the bytes.
+size_t SgrCount(const std::string& text) {
+  size_t n = 0;
+  for (size_t at = text.find("\033["); at != std::string::npos; at = text.find("\033[", at + 1)) {
+    size_t end = at + 2;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
+    if (end < text.size() && text[end] == 'm') ++n;
+  }
+  return n;
+}
+
+// A grid drawn first, then a change: the emulator must show each grid after its bytes.
+struct Change {
+  const char* Name;
+  TerminalCaps (*Caps)();
+  Colours Shade;
+  ScreenGrid (*Before)();
+  ScreenGrid (*After)();
+  // A check of the change's own bytes, where the sequence is the point; nullptr: none.
+  void (*Bytes)(const std::string& update);
+};
+
+ScreenGrid Top1() { return Page(1); }
+ScreenGrid Top2() { return Page(2); }
+ScreenGrid Top25() { return Page(25); }
+ScreenGrid BottomRight() {
+  ScreenGrid g = Page(1);
+  g.Cells[ScreenRows - 1][ScreenCols - 1] = Cell{'#', 0x4E};
+  return g;
+}
+ScreenGrid ColourMidRow() {
+  ScreenGrid g = Page(1);
+  for (int c = 30; c < 40; ++c) g.Cells[5][c].Attr = 0x4E;  // yellow on red
+  for (int c = 40; c < 45; ++c) g.Cells[5][c].Attr = 0x1F;  // white on blue
+  return g;
+}
+// The catalogue's backdrop: a shade glyph over the whole screen, a box in the middle.
+ScreenGrid Backdrop() {
+  ScreenGrid g = {};
+  for (auto& row : g.Cells)
+    for (Cell& cell : row) cell = Cell{0xB0, 0x17};
+  for (int r = 8; r < 14; ++r)
+    for (int c = 20; c < 60; ++c) g.Cells[r][c] = Cell{static_cast<uint8_t>(r == 8 || r == 13 ? 0xCD : ' '), 0x70};
+  g.Cursor = CursorState{1, 1, false};
+  return g;
+}
+ScreenGrid Blank() {
+  ScreenGrid g = {};
+  for (auto& row : g.Cells)
+    for (Cell& cell : row) cell = Cell{' ', 0x07};
+  g.Cursor = CursorState{1, 1, false};
+  return g;
+}
+
+void OneLineFeedAndTheNewLine(const std::string& update) {
+  // The region was set once (rows 1 to 24), then one line feed scrolled it; the new line and
+  // the status row are all that is written besides.
+  EXPECT_EQ(Count(update, "\033[1;24r"), 1u) << update;
+  EXPECT_EQ(Count(update, "\n"), 1u) << update;
+  EXPECT_LT(update.size(), 120u) << update;
+}
+void OneReverseIndexAndTheNewLine(const std::string& update) {
+  EXPECT_EQ(Count(update, "\033M"), 1u) << update;
+  EXPECT_LT(update.size(), 120u) << update;
+}
+void NoScrollWithoutARegion(const std::string& update) {
+  // Without a region a scroll would move the status row too: the rows are rewritten.
+  EXPECT_EQ(Count(update, "\033[1;24r"), 0u) << update;
+  EXPECT_EQ(Count(update, "\033M"), 0u) << update;
+  EXPECT_GT(update.size(), 24u * 30u) << update;
+}
+void NoErase(const std::string& update) { EXPECT_EQ(Count(update, "\033[K"), 0u) << update; }
+void OneSgrEachChange(const std::string& update) {
+  // Yellow on red, then white on blue: two changes, one sequence each, foreground and
+  // background together.
+  EXPECT_EQ(SgrCount(update), 2u) << update;
+  EXPECT_EQ(Count(update, "\033[93;41m"), 1u) << update;
+  EXPECT_EQ(Count(update, "\033[97;44m"), 1u) << update;
+}
+void RepeatedRuns(const std::string& update) {
+  // The backdrop's runs go out as one glyph and a count: far fewer than 3 bytes a cell.
+  EXPECT_GT(Count(update, "b"), 20u);
+  EXPECT_LT(update.size(), 800u) << update.size();
+}
+void NoRepeat(const std::string& update) { EXPECT_EQ(Count(update, "b"), 0u) << update; }
+
+const Change Changes[] = {
+    {"a one-line scroll up", Xterm, Colours::Sixteen, Top1, Top2, OneLineFeedAndTheNewLine},
+    {"a one-line scroll down", Xterm, Colours::Sixteen, Top2, Top1, OneReverseIndexAndTheNewLine},
+    {"a scroll without a scroll region", WithoutRegion, Colours::Sixteen, Top1, Top2, NoScrollWithoutARegion},
+    {"a page change", Xterm, Colours::Sixteen, Top1, Top25, nullptr},
+    {"the bottom-right cell", Xterm, Colours::Sixteen, Top1, BottomRight, nullptr},
+    {"the bottom-right cell, wrapping at once", WrapsAtOnce, Colours::Sixteen, Top1, BottomRight, nullptr},
+    {"a colour change mid-row", Xterm, Colours::Sixteen, Top1, ColourMidRow, OneSgrEachChange},
+    {"without background colour erase", WithoutErase, Colours::Sixteen, Top1, Top25, NoErase},
+    {"the backdrop with the repeat sequence", Xterm, Colours::Sixteen, Blank, Backdrop, RepeatedRuns},
+    {"the backdrop without the repeat sequence", WithoutRepeat, Colours::Sixteen, Blank, Backdrop, NoRepeat},
+    {"8 colours, bright as bold", EightColours, Colours::Eight, Top1, ColourMidRow, nullptr},
+    {"8 colours, a scroll", EightColours, Colours::Eight, Top1, Top2, nullptr},
+    {"no colours", NoColours, Colours::None, Top1, ColourMidRow, nullptr},
+    {"no colours, the backdrop", NoColours, Colours::None, Blank, Backdrop, nullptr},
+};
+
+TEST(TerminalWriter, EachChangeShowsTheGridOnTheTerminal) {
+  for (const Change& change : Changes) {
+    SCOPED_TRACE(change.Name);
+    const TerminalCaps caps = change.Caps();
+    TerminalWriter w;
+    StartWriter(w, caps, true, ScreenRows, ScreenCols);
+    Emulator e;
+    std::string first, update;
+    const ScreenGrid before = change.Before(), after = change.After();
+    WriteGrid(w, before, first);
+    e.Feed(first);
+    ExpectShows(e, before, change.Shade, "before");
+    WriteGrid(w, after, update);
+    e.Feed(update);
+    ExpectShows(e, after, change.Shade, "after");
+    if (change.Bytes != nullptr) change.Bytes(update);
+    // Nothing changed, nothing is written.
+    std::string again;
+    WriteGrid(w, after, again);
+    EXPECT_EQ(again, "");
+  }
+}
+
+TEST(TerminalWriter, TheBottomRightCellNeverScrollsTheScreen) {
+  // Written with auto margins off where the terminal would wrap at once; left alone where it
+  // cannot turn them off. Either way the first row stays where it is.
+  for (TerminalCaps (*caps)() : {Xterm, WrapsAtOnce, WrapsAtOnceWithoutMargins}) {
+    const TerminalCaps k = caps();
+    TerminalWriter w;
+    StartWriter(w, k, true, ScreenRows, ScreenCols);
+    Emulator e;
+    std::string out;
+    WriteGrid(w, BottomRight(), out);
+    e.Feed(out);
+    EXPECT_EQ(e.At(0, 0).Char, U'L');
+    EXPECT_EQ(e.At(1, 5).Char, U'2');
+    if (k.Xenl || !k.Rmam.empty()) {
+      EXPECT_EQ(e.At(ScreenRows - 1, ScreenCols - 1).Char, U'#');
+    }
+  }
+}
+
+TEST(TerminalWriter, AfterAResizeOrAStopTheWholeGridIsWrittenOnce) {
+  const TerminalCaps caps = Xterm();
+  TerminalWriter w;
+  StartWriter(w, caps, true, ScreenRows, ScreenCols);
+  std::string out;
+  WriteGrid(w, Page(1), out);
+  // The terminal shows anything now: another program's screen, say.
+  Emulator e;
+  std::string garbage = "\033[42;35m";
+  for (int i = 0; i < ScreenRows * ScreenCols; ++i) garbage += static_cast<char>('!' + i % 90);
+  e.Feed(garbage);
+  ForgetTerminal(w, ScreenRows, ScreenCols);
+  std::string whole;
+  WriteGrid(w, Page(1), whole);
+  e.Feed(whole);
+  ExpectShows(e, Page(1), Colours::Sixteen, "after forgetting");
+  std::string again;
+  WriteGrid(w, Page(1), again);
+  EXPECT_EQ(again, "");
+}
+
+TEST(TerminalWriter, ALargerTerminalKeepsItsOwnColoursBeyondTheGrid) {
+  const TerminalCaps caps = Xterm();
+  TerminalWriter w;
+  StartWriter(w, caps, true, 30, 100);
+  Emulator e(true, 30, 100);
+  std::string out;
+  WriteGrid(w, Page(1), out);
+  WriteGrid(w, Page(2), out);
+  e.Feed(out);
+  ExpectShows(e, Page(2), Colours::Sixteen, "the grid");
+  for (int r : {0, 12, 24, 27})
+    for (int c : {80, 99}) {
+      EXPECT_EQ(e.At(r, c).Char, U' ');
+      EXPECT_EQ(e.At(r, c).Bg, -1) << r << "," << c;
+    }
+}
+
+TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns) {
+  const TerminalCaps caps = Xterm();
+  TerminalWriter w;
+  StartWriter(w, caps, false, ScreenRows, ScreenCols);
+  ScreenGrid g = Page(1);
+  const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC9, 0xCD, 'a', 0x82, 0x01};
+  const char32_t shown[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘', U'┌', U'─', U'a', U'e', U'o'};
+  for (int i = 0; i < 11; ++i) g.Cells[3][10 + i] = Cell{bytes[i], 0x17};
+  Emulator e(false);
+  std::string out;
+  WriteGrid(w, g, out);
+  e.Feed(out);
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(Utf8(e.At(3, 10 + i).Char), Utf8(shown[i])) << i;
+  for (unsigned char ch : out) EXPECT_LT(ch, 0x80) << "only ASCII reaches a terminal without UTF-8";
+}
+
+TEST(TerminalWriter, NoticeAskingToEnlargeIsCutToTheWidth) {
+  const TerminalCaps caps = Xterm();
+  TerminalWriter w;
+  StartWriter(w, caps, true, 20, 30);
+  Emulator e(true, 20, 30);
+  std::string out;
+  WriteNotice(w, "Please enlarge the terminal to 80 x 25", out);
+  e.Feed(out);
+  std::string row;
+  for (int c = 0; c < 30; ++c) row += Utf8(e.At(0, c).Char);
+  EXPECT_EQ(row, "Please enlarge the terminal to");
+  EXPECT_EQ(e.At(1, 0).Char, U' ');
+}
+
+TEST(TerminalCaps, PaddingIsTakenOut) {
+  const struct {
+    const char* Cap;
+    const char* Sent;
+  } cases[] = {
+      {"\033[K$<3>", "\033[K"},           {"\033[H\033[J$<50>", "\033[H\033[J"},
+      {"\033[%i%p1%d;%p2%dH$<5>", "\033[%i%p1%d;%p2%dH"}, {"$<2*/>\033[1m", "\033[1m"},
+      {"\033[m\017$<2>", "\033[m\017"},    {"$ and $<", "$ and $<"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StripPadding(c.Cap), c.Sent) << c.Cap;
+  EXPECT_EQ(StripPadding(nullptr), "");
+}
+
+TEST(TerminalCaps, XtermLikeNamesHaveTheBuiltInDescription) {
+  for (const char* name : {"xterm", "xterm-256color", "xterm-kitty", "screen.xterm-256color", "tmux-256color",
+                           "rxvt-unicode", "vte-256color", "alacritty", "kitty", "foot", "konsole", "gnome-256color"})
+    EXPECT_TRUE(TermIsXtermLike(name)) << name;
+  for (const char* name : {"dumb", "vt100", "linux", "ansi", "", "footprint", "kittyhawk", "emacs"})
+    EXPECT_FALSE(TermIsXtermLike(name)) << name;
+  EXPECT_FALSE(TermIsXtermLike(nullptr));
+}
+
+}  // namespace
