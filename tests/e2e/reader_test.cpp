@@ -165,6 +165,25 @@ TEST_F(ReaderEndToEnd, ADocumentShorterThanAPageLeavesTheRestBlank) {
   EXPECT_EQ(Reader.WaitExit(), 0);
 }
 
+TEST_F(ReaderEndToEnd, ABurstOfKeysIsReadWholeAndTheScreenCatchesUp) {
+  // Keys come faster than the screen is drawn (a held key, a paste, tmux send-keys -N):
+  // every one counts, and the screen shows where they led.
+  ASSERT_TRUE(Open(790));
+  std::string burst;
+  for (int i = 0; i < 600; ++i) burst += Reader.KeyBytes(TermKey::Down);
+  Reader.Send(burst);
+  ASSERT_TRUE(Reader.WaitForRowText(25, "Top= 601/790", 20000));
+  EXPECT_EQ(Reader.RowText(1).substr(0, 9), "Line 601 ");
+  burst.clear();
+  for (int i = 0; i < 10000; ++i) burst += Reader.KeyBytes(TermKey::Down);
+  for (int i = 0; i < 50; ++i) burst += Reader.KeyBytes(TermKey::Up);
+  Reader.Send(burst);
+  ASSERT_TRUE(Reader.WaitForRowText(25, "Top= 717/790", 20000));
+  EXPECT_EQ(Reader.RowText(1).substr(0, 9), "Line 717 ");
+  Reader.Send("q");
+  EXPECT_EQ(Reader.WaitExit(), 0);
+}
+
 TEST_F(ReaderEndToEnd, ATerminalSmallerThanTheScreenAsksToBeEnlarged) {
   PtyOptions small;
   small.Cols = 60;

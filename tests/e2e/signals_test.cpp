@@ -149,6 +149,36 @@ TEST_F(Signals, SignalsFromOtherProgramsGiveTheTerminalBackToo) {
   }
 }
 
+TEST_F(Signals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
+  // Those that end it (exit 128 + the signal) and those that dump core like a crash (it dies
+  // of the signal): either way the terminal comes back first.
+  for (int sig : {SIGPIPE, SIGPWR, SIGSTKFLT, SIGTRAP, SIGSYS, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtyProgram p;
+    ASSERT_TRUE(StartAt(p, Place::Viewer));
+    ExpectTerminalTaken(p);
+    p.Signal(sig);
+    EXPECT_EQ(p.WaitExit(), 128 + sig);
+    ExpectTerminalGivenBack(p);
+  }
+}
+
+TEST_F(Signals, SignalsIgnoredAtTheStartStayIgnored) {
+  // Started as nohup would start it, with these signals ignored: they change nothing.
+  PtyProgram p;
+  PtyOptions o;
+  o.Args = {"-c", "trap '' HUP PWR USR2 PIPE; exec \"$0\"", ReaderFile(false)};
+  ASSERT_TRUE(p.Start("/bin/sh", o) && p.WaitForRowText(25, ViewerReady));
+  for (int sig : {SIGHUP, SIGPWR, SIGUSR2, SIGPIPE}) p.Signal(sig);
+  p.Settle(200);
+  ASSERT_TRUE(p.Running());
+  p.SendKey(TermKey::Down);
+  ASSERT_TRUE(p.WaitForRowText(25, "Top= 2/100"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  ExpectTerminalGivenBack(p);
+}
+
 TEST_F(Signals, CtrlZGivesTheTerminalBackAndGoingOnBringsTheViewerBackAsItWas) {
   PtyProgram p;
   ASSERT_TRUE(StartAt(p, Place::Viewer));
