@@ -427,6 +427,45 @@ TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingDrawsTheGridAgain) {
 
 }  // namespace
 
+TEST(TerminalDescriptions, ATerminalThatCannotMoveTheCursorIsRefusedWithAClearMessage) {
+  const struct {
+    const char* Term;
+    const char* Says;
+  } cases[] = {
+      {"dumb", "cannot drive the terminal (TERM=dumb): it cannot move the cursor"},
+      {"folio-no-such-terminal", "cannot drive the terminal (TERM=folio-no-such-terminal)"},
+      {"", "cannot drive the terminal (TERM=)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Term);
+    PtyProgram p;
+    ASSERT_TRUE(p.Start(PatternProgram(), On(c.Term)));
+    EXPECT_EQ(p.WaitExit(), 1);
+    EXPECT_TRUE(p.ScreenContains(c.Says)) << p.ScreenText();
+    EXPECT_FALSE(p.AltScreen());
+    EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+  }
+}
+
+TEST(TerminalDescriptions, AnXtermLikeTerminalWithoutADescriptionGetsTheBuiltInOne) {
+  // No terminfo entry anywhere for this name: the built-in xterm sequences draw the pattern
+  // all the same, in colour, with the mouse and the alternate screen.
+  PtyProgram p;
+  PtyOptions o = On("xterm-folio-test");
+  o.Env = {"TERMINFO=/nonexistent", "TERMINFO_DIRS=/nonexistent"};
+  ASSERT_TRUE(StartPattern(p, o));
+  EXPECT_TRUE(p.ScreenContains(Title));
+  EXPECT_EQ(At(p, 14, 6), "┌");
+  EXPECT_TRUE(p.AltScreen());
+  EXPECT_EQ(p.MouseMode(), 3);
+  Codes codes(p);
+  ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::PgDn) + "\033OP", {209, 187}, "keys from the built-in description"));
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  EXPECT_FALSE(p.AltScreen());
+  EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
+}
+
 TEST(TerminalAltKeys, XtermIsAskedToSendAltAsEscAndTheLetterAndItsSettingComesBack) {
   // Without this, xterm sends Alt-P as one 8-bit character, which reads as a typed letter.
   PtyProgram p;
