@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing folio need, when any is missing: the
-# build machine's (debootstrap too when FOLIO_DEBIAN_ROOTS names releases to test in), then
-# the arm64 terminal library for the cross build of the aarch64 reader.
+# build machine's (debootstrap for the tests that run a reader in another release's root),
+# then the arm64 terminal library for the cross build of the aarch64 reader.
 set -euo pipefail
 # The cross compiler and the emulator that runs the aarch64 reader in the tests are packages of
 # the build machine; only the terminal library comes in arm64 form (multiarch).
