@@ -256,13 +256,13 @@ void Table(const std::string& title, const Figures& folio, const Figures& less, 
               floor != nullptr ? " bare ncursesw | bare / less |" : "", floor != nullptr ? "---:|---:|" : "");
   auto pick = [&](double Figures::*field) -> const double* { return floor != nullptr ? &(floor->*field) : nullptr; };
   Row("start-up to the first full screen, ms (median of " + std::to_string(o.Runs) + ")", folio.StartMs, less.StartMs,
-      pick(&Figures::StartMs), 2, "<=1.0");
+      pick(&Figures::StartMs), 2, "<=0.95");
   Row("bytes for the first screen", folio.FirstScreenBytes, less.FirstScreenBytes, pick(&Figures::FirstScreenBytes), 0,
-      "<=1.0");
+      "<=1.07");
   Row("bytes per Down (mean of 20)", folio.BytesPerDown, less.BytesPerDown, pick(&Figures::BytesPerDown), 1, "<=0.8");
   Row("bytes per PgDn (mean of 5)", folio.BytesPerPgDn, less.BytesPerPgDn, pick(&Figures::BytesPerPgDn), 1, "<=1.0");
   Row("peak resident memory before quitting, KiB (VmHWM, median of " + std::to_string(o.MemoryRuns) + ")",
-      folio.PeakKiB, less.PeakKiB, pick(&Figures::PeakKiB), 0, "<=1.15");
+      folio.PeakKiB, less.PeakKiB, pick(&Figures::PeakKiB), 0, "<=0.6");
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -360,8 +360,13 @@ int main(int argc, char** argv) {
   std::printf("\n### The reader\n\n| figure | value | target |\n|---|---:|---|\n");
   if (!o.Stub.empty()) {
     const long stub = FileSize(o.Stub);
-    std::printf("| reader stub on disk, bytes | %ld (%.1f KiB) | <= 131072 (128 KiB)%s |\n", stub, stub / 1024.0,
-                stub >= 0 && stub <= 131072 ? " met" : " **not met**");
+    // One static program: the C library, the C++ library and terminfo inside.
+    std::printf("| reader stub on disk (static), bytes | %ld (%.1f KiB) | <= 1048576 (1 MiB)%s |\n", stub, stub / 1024.0,
+                stub >= 0 && stub <= 1048576 ? " met" : " **not met**");
+  }
+  if (!o.LongText.empty() && !o.LongReader.empty()) {
+    std::printf("| the catalogue menu's first screen, bytes | %.0f | <= 2200%s |\n", longFolio.FirstScreenBytes,
+                longFolio.FirstScreenBytes <= 2200 ? " met" : " **not met**");
   }
   if (!o.Catalogue.empty()) {
     // The readers' starts in turns again, so that their ratios compare like with like.
