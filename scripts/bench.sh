@@ -14,7 +14,7 @@ runs="${1:-21}"
 scripts/deps.sh
 build=build/bench
 jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON > /dev/null
 cmake --build "$build" -j"$jobs" --target folio folio-reader folio-screen-bench ncurses-floor folio-pack-bench > /dev/null
 
@@ -44,7 +44,8 @@ echo
 echo "## The reader stub"
 echo
 echo "- $stub: $(stat -c %s "$stub") bytes, stripped: $(file -b "$stub" | grep -o 'not stripped\|stripped' | head -n 1)"
-echo "- shared libraries it needs: $(readelf -d "$stub" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)"
+echo "- $(file -b "$stub" | cut -d, -f1-5); shared libraries it needs: $(readelf -d "$stub" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)"
+echo "- for comparison, a static C program that does nothing: $(printf 'int main(void){return 0;}' | c++ -x c -static -Os -s -o "$build/empty-static" - && stat -c %s "$build/empty-static") bytes"
 echo
 "$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
   --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \

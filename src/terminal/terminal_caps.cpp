@@ -52,6 +52,7 @@ bool LoadTerminalDescription(const char* term) {
 TerminalCaps ReadTerminalCaps(const char* termName) {
   TerminalCaps c;
   c.Cup = Str("cup");
+  c.Home = Str("home");
   c.Cr = Str("cr");
   c.Cud1 = Str("cud1");
   c.Cuu1 = Str("cuu1");
@@ -66,6 +67,7 @@ TerminalCaps ReadTerminalCaps(const char* termName) {
   c.Csr = Str("csr");
   c.Ind = Str("ind");
   c.Ri = Str("ri");
+  c.Indn = Str("indn");
   c.Clear = Str("clear");
   c.El = Str("el");
   c.Rep = Str("rep");
@@ -124,6 +126,7 @@ bool TermIsXtermLike(const char* termName) {
 TerminalCaps BuiltInXtermCaps() {
   TerminalCaps c;
   c.Cup = "\033[%i%p1%d;%p2%dH";
+  c.Home = "\033[H";
   c.Cr = "\r";
   c.Cud1 = "\n";
   c.Cuu1 = "\033[A";
@@ -138,6 +141,7 @@ TerminalCaps BuiltInXtermCaps() {
   c.Csr = "\033[%i%p1%d;%p2%dr";
   c.Ind = "\n";
   c.Ri = "\033M";
+  c.Indn = "\033[%p1%dS";
   c.Clear = "\033[H\033[2J";
   c.El = "\033[K";
   c.Sgr0 = "\033(B\033[m";

@@ -9,9 +9,10 @@
 
 struct TerminalCaps {
   // Cursor: absolute address, and the cheaper moves where the terminal has them.
-  std::string Cup, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
-  // Scrolling: the scroll region, and a line feed or reverse index at its edges.
-  std::string Csr, Ind, Ri;
+  std::string Cup, Home, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
+  // Scrolling: the scroll region, a line feed or reverse index at its edges, and a scroll
+  // of the region by a count of lines wherever the cursor is.
+  std::string Csr, Ind, Ri, Indn;
   // Erasing and repeating.
   std::string Clear, El, Rep;
   // Video attributes and colours.

@@ -123,6 +123,7 @@ std::string MoveString(const TerminalWriter& w, int r, int c) {
   const TerminalCaps& k = *w.Caps;
   if (w.CursorKnown && w.Row == r && w.Col == c) return "";
   std::string best = CapWith(k.Cup, r, c);
+  if (r == 0 && c == 0 && !k.Home.empty() && k.Home.size() < best.size()) best = k.Home;
   if (!w.CursorKnown) return best;
   std::string v, h;
   if (r == w.Row) {
@@ -261,6 +262,38 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   w.Fresh = false;
 }
 
+void SetRegion(TerminalWriter& w, std::string& out) {
+  if (w.RegionSet) return;
+  out += CapWith(w.Caps->Csr, 0, RegionBottom);
+  w.RegionSet = true;
+  w.CursorKnown = false;  // setting the region homes the cursor
+}
+
+// A page that changes all of rows 1 to 24 (PgDn, say): where the new rows end in blanks that
+// the terminal does not show yet, the region is first scrolled away whole, in the look of
+// those blanks, so that no row needs an erase and no blank needs writing.
+void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows < ScreenRows) return;
+  const int look = looks[RegionBottom][ScreenCols - 1];
+  int erases = 0;
+  for (int r = 0; r <= RegionBottom; ++r) {
+    int c = ScreenCols;
+    while (c > 0 && IsBlank(grid.Cells[r][c - 1].Char) && looks[r][c - 1] == look) --c;
+    bool shown = true;
+    for (int i = c; i < ScreenCols && shown; ++i)
+      shown = w.Cells[r][i].Known && IsBlank(w.Cells[r][i].Char) && w.Cells[r][i].Look == look;
+    if (!shown) ++erases;
+  }
+  const size_t cost = CapWith(k.Indn, RegionBottom + 1).size() + (w.RegionSet ? 0 : 8) + 8;
+  if (static_cast<size_t>(erases) * k.El.size() <= cost) return;
+  SetRegion(w, out);
+  SetLook(w, look, out);
+  out += CapWith(k.Indn, RegionBottom + 1);
+  for (int r = 0; r <= RegionBottom; ++r)
+    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
+}
+
 bool RowsAlike(const TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], int gridRow,
                int shownRow) {
   for (int c = 0; c < ScreenCols; ++c)
@@ -283,13 +316,15 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   const int enough = RegionBottom / 2;
   const bool scrollUp = up >= enough && up > same + 2 && !k.Ind.empty();
   const bool scrollDown = !scrollUp && down >= enough && down > same + 2 && !k.Ri.empty();
-  if (!scrollUp && !scrollDown) return;
-  if (!w.RegionSet) {
-    out += CapWith(k.Csr, 0, RegionBottom);
-    w.RegionSet = true;
-    w.CursorKnown = false;  // setting the region homes the cursor
+  if (!scrollUp && !scrollDown) {
+    if (same <= 2) BlankRegionIfCheaper(w, grid, looks, out);
+    return;
   }
-  // The new line is blank in the current look where erasing takes the background.
+  SetRegion(w, out);
+  // The line that comes in is blank in the current look where erasing takes the background:
+  // in the new line's own look, its blanks need no writing.
+  const int newRow = scrollUp ? RegionBottom : 0;
+  if (k.Bce && IsBlank(grid.Cells[newRow][ScreenCols - 1].Char)) SetLook(w, looks[newRow][ScreenCols - 1], out);
   const ShownCell blank = {' ', static_cast<int16_t>(w.Look), k.Bce && w.LookKnown};
   if (scrollUp) {
     MoveTo(w, RegionBottom, 0, out);

@@ -181,6 +181,13 @@ struct Change {
 ScreenGrid Top1() { return Page(1); }
 ScreenGrid Top2() { return Page(2); }
 ScreenGrid Top25() { return Page(25); }
+// A page of lines that fill the whole width, for a page change onto shorter lines.
+ScreenGrid FullWidth() {
+  ScreenGrid g = Page(1);
+  for (int r = 0; r < ScreenRows - 1; ++r)
+    for (int c = 0; c < ScreenCols; ++c) g.Cells[r][c].Char = static_cast<uint8_t>('A' + (r + c) % 26);
+  return g;
+}
 ScreenGrid BottomRight() {
   ScreenGrid g = Page(1);
   g.Cells[ScreenRows - 1][ScreenCols - 1] = Cell{'#', 0x4E};
@@ -228,6 +235,11 @@ void NoScrollWithoutARegion(const std::string& update) {
   EXPECT_GT(update.size(), 24u * 30u) << update;
 }
 void NoErase(const std::string& update) { EXPECT_EQ(Count(update, "\033[K"), 0u) << update; }
+void RegionScrolledAwayWhole(const std::string& update) {
+  // The 24 rows scrolled out in the text's colours at once: no row needs its end erased.
+  EXPECT_EQ(Count(update, "\033[24S"), 1u) << update;
+  EXPECT_EQ(Count(update, "\033[K"), 0u) << update;
+}
 void OneSgrEachChange(const std::string& update) {
   // Yellow on red, then white on blue: two changes, one sequence each, foreground and
   // background together.
@@ -247,6 +259,9 @@ const Change Changes[] = {
     {"a one-line scroll down", Xterm, Colours::Sixteen, Top2, Top1, OneReverseIndexAndTheNewLine},
     {"a scroll without a scroll region", WithoutRegion, Colours::Sixteen, Top1, Top2, NoScrollWithoutARegion},
     {"a page change", Xterm, Colours::Sixteen, Top1, Top25, nullptr},
+    {"a page change onto shorter lines", Xterm, Colours::Sixteen, FullWidth, Top25, RegionScrolledAwayWhole},
+    {"a page change onto shorter lines, without background colour erase", WithoutErase, Colours::Sixteen, FullWidth,
+     Top25, nullptr},
     {"the bottom-right cell", Xterm, Colours::Sixteen, Top1, BottomRight, nullptr},
     {"the bottom-right cell, wrapping at once", WrapsAtOnce, Colours::Sixteen, Top1, BottomRight, nullptr},
     {"a colour change mid-row", Xterm, Colours::Sixteen, Top1, ColourMidRow, OneSgrEachChange},
