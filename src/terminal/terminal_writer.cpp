@@ -478,11 +478,24 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   static int looks[ScreenRows][ScreenCols];
   for (int r = 0; r < ScreenRows; ++r)
     for (int c = 0; c < ScreenCols; ++c) looks[r][c] = LookKey(k, grid.Cells[r][c].Attr);
+  // The last row stands outside the scroll region. It is written first where its change is
+  // in the look the terminal writes in now, else last: one change of colours fewer per
+  // update where the status row and the text alternate.
+  const int last = ScreenRows - 1;
+  bool lastFirst = false;
+  if (!w.Fresh && w.LookKnown)
+    for (int c = 0; c < ScreenCols; ++c)
+      if (!SameCell(w.Cells[last][c], grid.Cells[last][c], looks[last][c])) {
+        lastFirst = looks[last][c] == w.Look;
+        break;
+      }
+  if (lastFirst) WriteRow(w, grid, looks[last], last, out);
   if (w.Fresh)
     ClearAll(w, grid, out);
   else
     ScrollIfMoved(w, grid, looks, out);
-  for (int r = 0; r < ScreenRows; ++r) WriteRow(w, grid, looks[r], r, out);
+  for (int r = 0; r < last; ++r) WriteRow(w, grid, looks[r], r, out);
+  if (!lastFirst) WriteRow(w, grid, looks[last], last, out);
   if (grid.Cursor.Visible) {
     MoveTo(w, grid.Cursor.Row - 1, grid.Cursor.Col - 1, out);
     SetCursorShown(w, true, out);

@@ -297,6 +297,29 @@ TEST(TerminalWriter, EachChangeShowsTheGridOnTheTerminal) {
   }
 }
 
+TEST(TerminalWriter, LinesScrolledOneByOneCostOneChangeOfColoursEach) {
+  // Down after Down: the text scrolls a line and the status row's position changes. Written
+  // in the order that starts in the colours the terminal has, each update changes colours
+  // once, and scrolls with one line feed.
+  const TerminalCaps caps = Xterm();
+  TerminalWriter w;
+  StartWriter(w, caps, true, ScreenRows, ScreenCols);
+  Emulator e;
+  std::string out;
+  WriteGrid(w, Page(1, "Top= 1"), out);
+  e.Feed(out);
+  for (int top = 2; top <= 7; ++top) {
+    SCOPED_TRACE(top);
+    const ScreenGrid g = Page(top, "Top= " + std::to_string(top));
+    std::string update;
+    WriteGrid(w, g, update);
+    e.Feed(update);
+    ExpectShows(e, g, Colours::Sixteen, "after the scroll");
+    EXPECT_EQ(SgrCount(update), 1u) << update;
+    EXPECT_EQ(Count(update, "\n"), 1u) << update;
+  }
+}
+
 TEST(TerminalWriter, TheBottomRightCellNeverScrollsTheScreen) {
   // Written with auto margins off where the terminal would wrap at once; left alone where it
   // cannot turn them off. Either way the first row stays where it is.
