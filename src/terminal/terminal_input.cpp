@@ -158,7 +158,7 @@ size_t DecodeEscape(const std::vector<KeySequence>& keys, bool utf8, const uint8
       return static_cast<size_t>(length);
     }
     if (length == 0 && !timedOut) return 0;
-    return SkipSequence(bytes, n, true);
+    return SkipSequence(bytes, n, timedOut);
   }
   if (bytes[1] == '[' && n >= 3 && bytes[2] == 'M') {
     if (n < 6) return timedOut ? n : 0;
