@@ -1,7 +1,7 @@
 // Hostile bytes and hostile files, end to end. A document may hold any byte; whatever it holds
 // shows as its code page 437 glyph and nothing else: no byte of it reaches the terminal as a
 // control character. Checked twice: on the bytes the reader writes to the pseudo-terminal
-// (nothing there that ncurses itself would not send: no OSC, DCS or C1 control, no query, no
+// (nothing there that the terminal writer itself would not send: no OSC, DCS or C1 control, no query, no
 // bell) and on the emulated screen (every cell the glyph of its byte in the document's
 // colours, one column wide; the title unchanged; no answer of the terminal typed into the
 // reader). And damaged reader files, made by the real packer, end in a pseudo-terminal as
@@ -48,7 +48,7 @@ bool DecodeUtf8(const std::string& s, size_t& i, char32_t& c) {
   return true;
 }
 
-// The first thing in the reader's output that ncurses itself never sends but a document's
+// The first thing in the reader's output that the terminal writer itself never sends but a document's
 // byte passed through would: an OSC, DCS, APC, PM or SOS string, a C1 control, a query that
 // makes the terminal answer, the bell, another C0 control but the few that move the cursor,
 // a malformed character, in a locale without UTF-8 any byte over 0x7E. "" when there is none.
@@ -92,11 +92,11 @@ std::string ForbiddenInOutput(const std::string& raw, bool utf8) {
       }
       if (next == ']' || next == 'P' || next == 'X' || next == '^' || next == '_')
         return where(i, std::string("an ESC ") + next + " string");
-      if (next == '(' || next == ')') {  // a character set designation, as ncurses sends for line drawing
+      if (next == '(' || next == ')') {  // a character set designation, as the writer sends for line drawing
         i += 3;
         continue;
       }
-      // The short sequences ncurses uses: save and restore the cursor, keypad modes, index,
+      // The short sequences the writer uses: save and restore the cursor, keypad modes, index,
       // reverse index, next line.
       if (std::string("78=>MDE").find(next) != std::string::npos) {
         i += 2;
@@ -105,7 +105,7 @@ std::string ForbiddenInOutput(const std::string& raw, bool utf8) {
       return where(i, std::string("ESC ") + next);
     }
     if (c < 0x20 || c == 0x7F) {
-      // Cursor moves that ncurses makes: return, line feed, backspace, tab; and the shifts to
+      // Cursor moves that the writer makes: return, line feed, backspace, tab; and the shifts to
       // and from the line-drawing set, which many terminal descriptions put into their
       // attribute reset. (A document's shift byte would turn the letters behind it into line
       // pieces on the screen, which the screen checks see.)
@@ -356,7 +356,7 @@ TEST(HostileChecks, TheOutputCheckFindsWhatAPassedThroughByteWouldCause) {
     bool Forbidden;
   };
   const Case cases[] = {
-      {"ncurses' own drawing", "\x1b[?1049h\x1b[1;1H\x1b[0;37;44mLine 1\x1b(B\x1b[m\r\n\x1b=\x1b[?25l\xe2\x86\x90", false},
+      {"the writer's own drawing", "\x1b[?1049h\x1b[1;1H\x1b[0;37;44mLine 1\x1b(B\x1b[m\r\n\x1b=\x1b[?25l\xe2\x86\x90", false},
       {"OSC title", "text\x1b]2;pwned\x07", true},
       {"OSC clipboard", "\x1b]52;c;eA==\x1b\\", true},
       {"device attributes", "\x1b[c", true},
