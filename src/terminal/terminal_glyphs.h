@@ -1,4 +1,4 @@
-// How each code page 437 byte reaches the terminal: its Unicode character where the locale's
+// How each code page 437 byte reaches the terminal: its Unicode character where the terminal's
 // character set has it, the terminal's line-drawing set for box pieces where it has not, and
 // a plain ASCII stand-in for the rest.
 #pragma once
@@ -11,7 +11,7 @@ constexpr int ArmUp = 1, ArmDown = 2, ArmLeft = 4, ArmRight = 8;
 // The arms of a box-drawing byte (0xB3 to 0xDA), 0 for every other byte.
 int BoxArms(uint8_t byte);
 
-// How one byte is drawn in the current locale.
+// How one byte is drawn on this terminal.
 struct GlyphChoice {
   enum Kind { AsUnicode, AsLineDrawing, AsAscii } How;
   char32_t Character;  // AsUnicode: the Unicode character
@@ -19,7 +19,7 @@ struct GlyphChoice {
   char StandIn;        // AsAscii: a printable ASCII character
 };
 
-// Chooses for one byte; canShow tells whether the locale's character set has the byte's
+// Chooses for one byte; canShow tells whether the terminal's character set has the byte's
 // Unicode character.
 GlyphChoice ChooseGlyph(uint8_t byte, bool canShow);
 
