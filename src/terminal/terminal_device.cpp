@@ -97,6 +97,8 @@ class TerminalDevice : public Device {
 
   bool Mouse = false;
   int Rows = ScreenRows, Cols = ScreenCols;
+  // Bytes for the terminal not written yet.
+  std::string Unsent;
 
  private:
   void Draw();
@@ -226,13 +228,15 @@ void TerminalDevice::Repaint() {
 }
 
 void TerminalDevice::Draw() {
+  // Before the first grid there is nothing to show: the sequences that take the terminal
+  // wait, and go out with the first update in one write.
+  if (!TooSmall && !HaveShown) return;
   std::string out;
+  out.swap(Unsent);
   if (TooSmall) {
     if (!NoticeShown) WriteNotice(Writer, EnlargeRequest, out);
     NoticeShown = true;
-  } else if (HaveShown) {
-    // Before the first grid there is nothing to show: the first update clears the terminal
-    // and draws the grid in one go, instead of a blank screen going out first.
+  } else {
     WriteGrid(Writer, Shown, out);
     Dirty = false;
   }
@@ -399,7 +403,7 @@ Device* OpenTerminal() {
   StartWriter(Writer, Caps, Utf8, Terminal->Rows, Terminal->Cols);
   std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
   if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
-  WriteAll(STDOUT_FILENO, enter);
+  Terminal->Unsent = enter;
   PrepareSequences();
   Terminal->Repaint();
   if (!AtExitSet) {
@@ -413,7 +417,8 @@ const char* TerminalFailure() { return Failure.c_str(); }
 
 void CloseTerminal() {
   if (Terminal == nullptr) return;
-  WriteAll(STDOUT_FILENO, LeaveSequence);
+  // A terminal never drawn on was never taken: there is nothing to give back but its mode.
+  if (Terminal->Unsent.empty()) WriteAll(STDOUT_FILENO, LeaveSequence);
   RemoveTerminalSignals();
   if (ActiveDevice == Terminal) ActiveDevice = nullptr;
   delete Terminal;
