@@ -274,7 +274,8 @@ void SetRegion(TerminalWriter& w, std::string& out) {
 // those blanks, so that no row needs an erase and no blank needs writing.
 void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
   const TerminalCaps& k = *w.Caps;
-  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows < ScreenRows) return;
+  // The erase takes the whole width: beyond the grid the terminal keeps its own colours.
+  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows < ScreenRows || w.TermCols != ScreenCols) return;
   const int look = looks[RegionBottom][ScreenCols - 1];
   int erases = 0;
   for (int r = 0; r <= RegionBottom; ++r) {
@@ -322,10 +323,16 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   }
   SetRegion(w, out);
   // The line that comes in is blank in the current look where erasing takes the background:
-  // in the new line's own look, its blanks need no writing.
+  // in the new line's own look, its blanks need no writing. A terminal wider than the grid
+  // keeps its own colours beyond it.
   const int newRow = scrollUp ? RegionBottom : 0;
-  if (k.Bce && IsBlank(grid.Cells[newRow][ScreenCols - 1].Char)) SetLook(w, looks[newRow][ScreenCols - 1], out);
-  const ShownCell blank = {' ', static_cast<int16_t>(w.Look), k.Bce && w.LookKnown};
+  if (w.TermCols > ScreenCols)
+    SetLook(w, DefaultLookKey(k), out);
+  else if (k.Bce && IsBlank(grid.Cells[newRow][ScreenCols - 1].Char))
+    SetLook(w, looks[newRow][ScreenCols - 1], out);
+  // (Terminals differ in what a scroll without background colour erase fills with, unless
+  // the current look is the terminal's own.)
+  const ShownCell blank = {' ', static_cast<int16_t>(w.Look), w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k))};
   if (scrollUp) {
     MoveTo(w, RegionBottom, 0, out);
     out += k.Ind;

@@ -457,12 +457,12 @@ TEST(TerminalWriter, ALargerTerminalKeepsItsOwnColoursBeyondTheGrid) {
   TerminalWriter w;
   StartWriter(w, caps, true, 30, 100);
   Emulator e(true, 30, 100);
+  // The first screen, a scroll up and one down, and a page change onto shorter lines.
   std::string out;
-  WriteGrid(w, Page(1), out);
-  WriteGrid(w, Page(2), out);
+  for (const ScreenGrid& g : {Page(1), Page(2), Page(1), FullWidth(), Page(25)}) WriteGrid(w, g, out);
   e.Feed(out);
-  ExpectShows(e, Page(2), Colours::Sixteen, "the grid");
-  for (int r : {0, 12, 24, 27})
+  ExpectShows(e, Page(25), Colours::Sixteen, "the grid");
+  for (int r : {0, 12, 22, 23, 24, 27})
     for (int c : {80, 99}) {
       EXPECT_EQ(e.At(r, c).Char, U' ');
       EXPECT_EQ(e.At(r, c).Bg, -1) << r << "," << c;
