@@ -38,7 +38,7 @@ echo "## The machine"
 echo
 echo "- $(nproc) processors: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "- kernel $(uname -r), $(sed -n 's/^PRETTY_NAME="\(.*\)"/\1/p' /etc/os-release)"
-echo "- ncurses $(dpkg-query -W -f='${Version}' libncursesw6 2>/dev/null || echo '?'), $(less --version | head -n 1)"
+echo "- ncurses $(dpkg-query -W -f='${Version}\n' libncursesw6 2>/dev/null | head -n 1 || echo '?'), $(less --version | head -n 1)"
 echo "- compiler: $(c++ --version | head -n 1)"
 echo
 echo "## The reader stub"
