@@ -10,8 +10,6 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-
           cups-daemon cups-client groff-base man-db dpkg-dev file ncurses-base acl debootstrap
           libicu-dev libmd4c-dev libxxhash-dev lintian
           g++-aarch64-linux-gnu qemu-user-static)
-# The tests inside other releases' roots (scripts/debian_root.sh) make them with debootstrap.
-if [ -n "${FOLIO_DEBIAN_ROOTS:-}" ]; then packages+=(debootstrap); fi
 arm64_packages=(libncurses-dev:arm64)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
@@ -19,12 +17,22 @@ installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install o
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
+# apt's own lines (a thousand on a fresh machine) go to a log, shown only when it fails.
+log="$(mktemp)"
+trap 'rm -f "$log"' EXIT
+quietly() {
+  if ! "$@" > "$log" 2>&1; then
+    cat "$log" >&2
+    return 1
+  fi
+}
+
 missing=()
 for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  quietly $sudo apt-get update -qq
+  quietly $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
 # The arm64 library needs arm64 package lists. The build goes on without it (and makes the
@@ -54,5 +62,5 @@ if ! $sudo apt-get update -qq; then
   without_arm64 "the package lists for arm64 cannot be had (apt-get update failed with arm64 added)"
 fi
 echo "installing: ${missing[*]}"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
+quietly $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" ||
   without_arm64 "${missing[*]} cannot be installed"
