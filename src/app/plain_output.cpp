@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "app/clean_run.h"
 #include "app/command_line.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -93,15 +94,5 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out, size_t 
 }  // namespace
 
 int WriteDocumentsAsText(const Text& programPath, uint32_t dataStart, int out, size_t only) {
-  ResetRuntime();
-  ResetReader();
-  int exitCode = 0;
-  try {
-    exitCode = WriteDocuments(programPath, dataStart, out, only);
-  } catch (const ProgramEnd& end) {
-    exitCode = end.ExitCode;
-  }
-  ResetReader();
-  ReleaseAllBlocks();
-  return exitCode;
+  return RunFromCleanState([&] { return WriteDocuments(programPath, dataStart, out, only); });
 }

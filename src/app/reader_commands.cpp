@@ -8,6 +8,7 @@
 
 #include <cerrno>
 
+#include "app/clean_run.h"
 #include "app/plain_output.h"
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -121,15 +122,5 @@ int Answer(const ReaderCommand& command, const Text& path, uint32_t dataStart, i
 
 int RunReaderCommand(const ReaderCommand& command, const Text& programPath, uint32_t dataStart, int out) {
   if (command.Request == ReaderRequest::Text) return WriteDocumentsAsText(programPath, dataStart, out, command.Document);
-  ResetRuntime();
-  ResetReader();
-  int exitCode = 0;
-  try {
-    exitCode = Answer(command, programPath, dataStart, out);
-  } catch (const ProgramEnd& end) {
-    exitCode = end.ExitCode;
-  }
-  ResetReader();
-  ReleaseAllBlocks();
-  return exitCode;
+  return RunFromCleanState([&] { return Answer(command, programPath, dataStart, out); });
 }

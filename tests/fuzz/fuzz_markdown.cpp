@@ -9,21 +9,14 @@
 #include "pack/markdown.h"
 #include "store/format.h"
 #include "store/line_table.h"
-
-namespace {
-
-constexpr size_t OptionBytes = 3;
-
-}  // namespace
+#include "tests/fuzz/text_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < OptionBytes) return 0;
-  const InputEncoding encodings[] = {InputEncoding::Utf8, InputEncoding::Cp437, InputEncoding::Latin1};
-  const InputEncoding encoding = encodings[data[0] % 3];
-  PrepareOptions options;
-  options.Width = 1 + data[1] % MaxLineLength;
-  options.TabSize = 1 + data[2] % MaxTabSize;
-  const std::string file(reinterpret_cast<const char*>(data + OptionBytes), size - OptionBytes);
+  TextInput input;
+  if (!ReadTextInput(data, size, input)) return 0;
+  const InputEncoding encoding = input.Encoding;
+  const PrepareOptions& options = input.Options;
+  const std::string& file = input.File;
 
   MarkdownDocument first, second;
   std::vector<std::string> warnings;

@@ -1,0 +1,24 @@
+// Running one of the reader's answers without a screen (the pipe output, the command line)
+// from a clean state, and giving back everything it took however it ended.
+#pragma once
+
+#include "runtime/heap.h"
+#include "runtime/run_error.h"
+#include "screen/console.h"
+#include "store/container.h"
+
+// The body's exit code, or the code of the ProgramEnd that ended it.
+template <typename Body>
+int RunFromCleanState(Body body) {
+  ResetRuntime();
+  ResetReader();
+  int exitCode = 0;
+  try {
+    exitCode = body();
+  } catch (const ProgramEnd& end) {
+    exitCode = end.ExitCode;
+  }
+  ResetReader();
+  ReleaseAllBlocks();
+  return exitCode;
+}
