@@ -152,9 +152,10 @@ if [ $# -eq 0 ]; then
       grep -E -A5 "error|Error" "$log" | head -n 80
       exit 1
     fi
+    # The portability tests, which make roots of their own, run on the machine itself.
     echo "running the unit and end-to-end tests"
     status=0
-    ctest --test-dir build/root -L "^(unit|e2e)$" -j"$(nproc)" --output-on-failure > build/ctest.log 2>&1 || status=$?
+    ctest --test-dir build/root -L "^(unit|e2e)$" -LE portability -j"$(nproc)" --output-on-failure > build/ctest.log 2>&1 || status=$?
     grep -v -E "^ *Start |Test +#.*Passed" build/ctest.log || true
     exit "$status"
   '

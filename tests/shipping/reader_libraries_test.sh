@@ -4,9 +4,10 @@
 # whatever C library the machine has, or none. Debug and sanitizer builds may be dynamic, but
 # no build of the reader or of folio (which runs it for folio view) may need the print
 # service's library: printing to a queue goes through the service's client, lp.
-# Usage: reader_libraries_test.sh READER FOLIO BUILD_TYPE
+# Usage: reader_libraries_test.sh READER FOLIO BUILD_TYPE STATIC_READER
+# (STATIC_READER: the Release reader, which a build of another kind makes beside its own.)
 set -uo pipefail
-reader=$1 folio=$2 build_type=${3:-}
+reader=$1 folio=$2 build_type=${3:-} static=${4:-$1}
 . "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # The libraries a program names, one a line.
@@ -19,12 +20,9 @@ for program in "$reader" "$folio"; do
   if strings -a "$program" | grep -q 'libcups\.so'; then fail "$(basename "$program") loads the print service's library"; fi
 done
 
-if [ "$build_type" = Release ]; then
-  [ -z "$(needed "$reader")" ] || fail "the Release reader needs shared libraries: $(needed "$reader" | tr '\n' ' ')"
-  readelf -l -W "$reader" | grep -q 'INTERP' && fail "the Release reader names a program interpreter"
-  readelf -d "$reader" 2>&1 | grep -q 'There is no dynamic section' || fail "the Release reader has a dynamic section"
-  file "$reader" | grep -q 'statically linked' || fail "file does not call the Release reader statically linked: $(file -b "$reader")"
-  finish "reader libraries: the Release reader is one static program ($(stat -c %s "$reader") bytes)"
-else
-  finish "reader libraries: no print library ($build_type build: $(needed "$reader" | tr '\n' ' '))"
-fi
+[ -x "$static" ] || fail "$static is not built"
+[ -z "$(needed "$static")" ] || fail "the Release reader needs shared libraries: $(needed "$static" | tr '\n' ' ')"
+readelf -l -W "$static" | grep -q 'INTERP' && fail "the Release reader names a program interpreter"
+readelf -d "$static" 2>&1 | grep -q 'There is no dynamic section' || fail "the Release reader has a dynamic section"
+file "$static" | grep -q 'statically linked' || fail "file does not call the Release reader statically linked: $(file -b "$static")"
+finish "reader libraries: the Release reader is one static program ($(stat -c %s "$static") bytes); no print library ($build_type build)"

@@ -90,7 +90,7 @@ void MakeDirectories(const std::string& path) {
 // The reader of 60 numbered lines, packed by folio, in the file `inside` of the root; starts
 // it there and waits for its first screen.
 void ExpectFirstScreenIn(const std::string& root, const std::string& inside, const TempDir& dir) {
-  const std::string file = PackWithFolio(dir, {NumberedText(dir, 60)});
+  const std::string file = PackWithFolio(dir, {"--stub", FOLIO_STATIC_READER_PROGRAM, NumberedText(dir, 60)});
   ASSERT_FALSE(file.empty());
   ASSERT_TRUE(IsStaticProgram(file)) << "the reader file is no static program";
   const std::string target = root + inside;
@@ -114,7 +114,7 @@ void ExpectFirstScreenIn(const std::string& root, const std::string& inside, con
 }
 
 TEST(Portability, TheReaderRunsInARootOfNothingButItselfATerminfoEntryAndProc) {
-  if (!IsStaticProgram(FOLIO_READER_PROGRAM)) GTEST_SKIP() << "the reader of this build is not static (a Release build's is)";
+  ASSERT_TRUE(IsStaticProgram(FOLIO_STATIC_READER_PROGRAM)) << FOLIO_STATIC_READER_PROGRAM << " is no static program";
   TempDir dir;
   const std::string root = dir.Path + "/root";
   // The entry where other systems than Debian keep theirs.
@@ -131,7 +131,7 @@ TEST(Portability, TheReaderRunsInARootOfNothingButItselfATerminfoEntryAndProc) {
 }
 
 TEST(Portability, TheReaderRunsInADebian11Root) {
-  if (!IsStaticProgram(FOLIO_READER_PROGRAM)) GTEST_SKIP() << "the reader of this build is not static (a Release build's is)";
+  ASSERT_TRUE(IsStaticProgram(FOLIO_STATIC_READER_PROGRAM)) << FOLIO_STATIC_READER_PROGRAM << " is no static program";
   // The root that scripts/debian_root.sh makes and keeps, from this machine's Debian mirror.
   const std::string root = std::string(FOLIO_SOURCE_DIR) + "/build/debian-roots/bullseye";
   if (access((root + "/bin/bash").c_str(), X_OK) != 0) {

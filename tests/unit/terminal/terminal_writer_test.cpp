@@ -72,7 +72,11 @@ void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, con
       const int fg = cell.Attr & 15, bg = (cell.Attr >> 4) & 7;
       bool right = s.Char == glyph(cell.Char);
       if (colours == Colours::Sixteen) right = right && s.Fg == fg && s.Bg == bg && !s.Bold && !s.Reverse;
-      if (colours == Colours::Eight) right = right && s.Fg == (fg & 7) && s.Bg == bg && s.Bold == (fg >= 8);
+      // A blank shows its background alone: an erase gives it the background and nothing of
+      // the pen's bold (libvterm from 0.3 on, as terminals do), which no eye can tell apart.
+      const bool blank = s.Char == U' ' && glyph(cell.Char) == U' ';
+      if (colours == Colours::Eight)
+        right = right && s.Bg == bg && (blank || (s.Fg == (fg & 7) && s.Bold == (fg >= 8)));
       // Blank cells show no foreground; without colours only bold and reverse video count.
       if (colours == Colours::None) right = right && s.Bold == (fg >= 8) && s.Reverse == (bg != 0);
       if (!right) {
