@@ -116,7 +116,7 @@ uint32_t TextAt(const std::string& file, int i) {
   return GetU32(reinterpret_cast<const uint8_t*>(file.data()) + TextOffsetField(file, i));
 }
 
-// The table over the files as the design lays them out, or with the whole-file record in front
+// The table over files in the container's plain layout, or with the whole-file record in front
 // of the sum, which must change nothing of what the self-test and the reading make of them.
 std::vector<Damage> DamagedFiles(bool withRecord) {
   const std::string plainSingle = SingleFormFile(Document(30)), plainCatalogue = ThreeDocuments();
