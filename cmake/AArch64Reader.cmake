@@ -34,19 +34,9 @@ endif()
 
 # The reader program alone: no tests, no packer. Sanitizers and fuzzing stay with this
 # machine's build, as their run-time libraries do not link statically.
-include(ExternalProject)
-set(FOLIO_AARCH64_DIR ${CMAKE_BINARY_DIR}/aarch64)
-set(FOLIO_AARCH64_READER ${FOLIO_AARCH64_DIR}/src/app/folio-reader)
-ExternalProject_Add(folio-reader-aarch64
-                    SOURCE_DIR ${CMAKE_SOURCE_DIR}
-                    BINARY_DIR ${FOLIO_AARCH64_DIR}
-                    CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/aarch64-linux-gnu.cmake
-                               -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-                               -DFOLIO_READER_ONLY=ON
-                               -DFOLIO_STATIC_READER=ON
-                               -DFOLIO_TESTS=OFF
-                               -DFOLIO_STAMP_PROGRAM=$<TARGET_FILE:folio-stamp>
-                    INSTALL_COMMAND ""
-                    BUILD_ALWAYS ON
-                    BUILD_BYPRODUCTS ${FOLIO_AARCH64_READER}
-                    DEPENDS folio-stamp)
+include(cmake/ReaderOnlyBuild.cmake)
+folio_reader_only_build(folio-reader-aarch64 ${CMAKE_BINARY_DIR}/aarch64
+                        -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/aarch64-linux-gnu.cmake
+                        -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+                        -DFOLIO_STATIC_READER=ON)
+set(FOLIO_AARCH64_READER ${folio-reader-aarch64_FILE})

@@ -16,6 +16,7 @@
 #include "store/container.h"
 #include "store/integrity.h"
 #include "store/loaded_text.h"
+#include "sys/closing_descriptor.h"
 #include "sys/write_all.h"
 #include "text/utf8.h"
 #include "verify/self_verify.h"
@@ -31,16 +32,24 @@ void WriteOut(int out, const std::string& text) {
   if (err != 0) SystemError(err, "writing to", out == STDERR_FILENO ? "standard error" : "standard output");
 }
 
-// The whole-file check of the program's own file, read on a descriptor of its own.
-IntegrityCheck CheckWholeFile(const Text& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The whole-file record of the program's own file, read on a descriptor of its own, and
+// checked against every byte before it when digest is set.
+IntegrityCheck WholeFileRecord(const Text& path, bool digest) {
+  // Closed however the check ends: taking its block of memory may end the run.
+  const ClosingDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const int fd = file.Fd;
   if (fd < 0) SystemError(errno, "checking", path);
   struct stat st;
   IntegrityCheck check;
+  std::string stored;
   int error = 0;
-  const bool read = fstat(fd, &st) == 0 ? CheckIntegrityOfFile(fd, static_cast<uint64_t>(st.st_size), check, error)
-                                        : (error = errno, false);
-  close(fd);
+  bool read = false;
+  if (fstat(fd, &st) != 0)
+    error = errno;
+  else if (digest)
+    read = CheckIntegrityOfFile(fd, static_cast<uint64_t>(st.st_size), check, error);
+  else
+    read = ReadIntegrityRecordOfFile(fd, static_cast<uint64_t>(st.st_size), check, stored, error);
   if (!read) SystemError(error, "checking", path);
   return check;
 }
@@ -84,7 +93,8 @@ int Version(const Text& path, int out) {
   const std::string form = Reader.EntryCount == 1 ? "a single document"
                                                    : "a catalogue of " + std::to_string(Reader.EntryCount) + " documents";
   CloseContainer();
-  const IntegrityCheck check = CheckWholeFile(path);
+  // The version needs the record, not the digest of the whole file.
+  const IntegrityCheck check = WholeFileRecord(path, false);
   const std::string record = check.State == IntegrityState::Absent
                                  ? "without a whole-file record"
                                  : "with a whole-file record (version " + std::to_string(check.Version) + ")";
@@ -96,7 +106,7 @@ int Check(const Text& path, int out) {
   const std::string name = ShownName(path);
   RequireDocumentsBehindProgram();
   const bool sumMatches = FileMatchesItsSum(path);
-  const IntegrityCheck check = CheckWholeFile(path);
+  const IntegrityCheck check = WholeFileRecord(path, true);
   WriteOut(out, name + (sumMatches ? ": the self-test passes: the first and last 512 bytes give the stored sum\n"
                                    : ": the self-test fails: the first and last 512 bytes do not give the stored sum\n"));
   WriteOut(out, name + ": " + DescribeIntegrity(check) + "\n");

@@ -118,7 +118,7 @@ IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
   return check;
 }
 
-bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error) {
+bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, std::string& stored, int& error) {
   check = IntegrityCheck();
   if (size < IntegrityRecordSize + SumSize) return true;
   const size_t at = static_cast<size_t>(size - SumSize - IntegrityRecordSize);
@@ -127,9 +127,15 @@ bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& err
     error = errno ? errno : EIO;
     return false;
   }
-  std::string stored;
   check = ReadRecord(record, at, stored);
+  return true;
+}
+
+bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error) {
+  std::string stored;
+  if (!ReadIntegrityRecordOfFile(fd, size, check, stored, error)) return false;
   if (check.State != IntegrityState::Mismatch) return true;
+  const size_t at = check.RecordAt;
   uint8_t* block = static_cast<uint8_t*>(TakeBlock(DigestBlockSize));
   XXH3_state_t state;
   XXH3_128bits_reset(&state);

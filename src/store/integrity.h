@@ -39,7 +39,11 @@ struct IntegrityCheck {
 // Looks for the record just before the last four bytes of a whole file and checks it.
 IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size);
 
-// The same check on an open file of size bytes, read in blocks from its own heap block; false,
+// The record of an open file of size bytes, read but not checked: its place and version, and
+// its digest's digits in stored (State is Absent, NewVersion, or Mismatch until checked);
+// false, with the error number in error, when the read fails.
+bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, std::string& stored, int& error);
+// The check on an open file of size bytes, read in blocks from its own heap block; false,
 // with the error number in error, when a read fails.
 bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error);
 

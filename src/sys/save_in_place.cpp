@@ -10,19 +10,12 @@
 
 #include <cerrno>
 
+#include "sys/closing_descriptor.h"
 #include "sys/held_signals.h"
 #include "sys/replace_file.h"
 #include "sys/write_all.h"
 
 namespace {
-
-// Closes the descriptor on every way out unless it was handed on.
-struct OpenFile {
-  int Fd;
-  ~OpenFile() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 
 // The size limit of this process (ulimit -f): writing past it would fail part-way, and with
 // SIGXFSZ, so a longer file is refused before anything is written.
@@ -57,7 +50,7 @@ SaveResult WriteOver(int fd, const std::string& bytes) {
   return SaveResult{0, SaveStage::None};
 }
 
-SaveResult CloseFile(OpenFile& file) {
+SaveResult CloseFile(ClosingDescriptor& file) {
   const int fd = file.Fd;
   file.Fd = -1;
   if (close(fd) != 0 && errno != EINTR) return SaveResult{errno, SaveStage::Close};
@@ -66,7 +59,7 @@ SaveResult CloseFile(OpenFile& file) {
 
 SaveResult SaveNewFile(const std::string& path, const std::string& bytes) {
   if (BeyondSizeLimit(bytes.size())) return SaveResult{EFBIG, SaveStage::Reserve};
-  OpenFile file{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666)};
+  ClosingDescriptor file{open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666)};
   if (file.Fd < 0) return SaveResult{errno, SaveStage::Open};
   SaveResult result{0, SaveStage::None};
   if (const int err = Reserve(file.Fd, bytes.size()); err != 0 && !NoReservation(err))
@@ -82,7 +75,7 @@ SaveResult SaveExistingFile(const std::string& path, const std::string& bytes) {
   if (BeyondSizeLimit(bytes.size())) return SaveResult{EFBIG, SaveStage::Reserve};
   // O_NONBLOCK: should a FIFO have taken the name since it was looked at, the open must not
   // wait for a reader; it is refused below.
-  OpenFile file{open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)};
+  ClosingDescriptor file{open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)};
   if (file.Fd < 0) {
     if (errno == ENXIO) return SaveResult{0, SaveStage::NotRegular};
     return SaveResult{errno, SaveStage::Open};

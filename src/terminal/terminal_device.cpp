@@ -135,6 +135,14 @@ TerminalDevice* Terminal = nullptr;
 // Leaving the program's screen at the end of the run.
 std::string LeaveSequence;
 
+// Taking the terminal: the program's screen, line drawing, the keypad, xterm's Alt setting,
+// and mouse reporting where the terminal has it.
+std::string EnterSequence() {
+  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
+  if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
+  return enter;
+}
+
 // The sequences the signal handlers write: leaving the program's screen, and entering it
 // again after a stop. There CAN first ends any sequence the program was writing.
 void PrepareSequences() {
@@ -145,8 +153,7 @@ void PrepareSequences() {
   if (!Caps.Csr.empty()) leave += CapWith(Caps.Csr, 0, Terminal->Rows - 1);
   leave += CapWith(Caps.Cup, Terminal->Rows - 1, 0);
   leave += Caps.Cnorm + Caps.Rmkx + Caps.Rmcup;
-  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
-  if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
+  const std::string enter = EnterSequence();
   hidden = enter + Caps.Civis;
   shown = enter + Caps.Cnorm;
   LeaveSequence = leave;
@@ -401,9 +408,7 @@ Device* OpenTerminal() {
   Terminal->Mouse = Caps.Mouse;
   TerminalSize(Terminal->Rows, Terminal->Cols);
   StartWriter(Writer, Caps, Utf8, Terminal->Rows, Terminal->Cols);
-  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
-  if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
-  Terminal->Unsent = enter;
+  Terminal->Unsent = EnterSequence();
   PrepareSequences();
   Terminal->Repaint();
   if (!AtExitSet) {

@@ -16,6 +16,7 @@
 #include "screen/toolkit.h"
 #include "store/file_sum.h"
 #include "store/format.h"
+#include "sys/closing_descriptor.h"
 #include "sys/read_all.h"
 #include "text/utf8.h"
 
@@ -34,14 +35,6 @@ const char* const WarningLines[3] = {
     "Please run your Anti-virus program to check your PC.",
 };
 
-// The file under test, closed on every way out of the test, an error's included.
-struct OpenedFile {
-  int Fd;
-  ~OpenedFile() {
-    if (Fd >= 0) close(Fd);
-  }
-};
-
 void ReadBlock(int file, uint8_t* into, size_t count, off_t offset, const Text& path) {
   const ssize_t n = ReadAt(file, into, count, offset);
   if (n < 0) SystemError(errno, "testing", path);
@@ -58,7 +51,7 @@ Text NamePart(const Text& path) {
 
 bool FileMatchesItsSum(const Text& programPath) {
   uint8_t* buffer = static_cast<uint8_t*>(TakeBlock(BlockSize));
-  OpenedFile opened{open(programPath.c_str(), O_RDONLY | O_CLOEXEC)};
+  ClosingDescriptor opened{open(programPath.c_str(), O_RDONLY | O_CLOEXEC)};
   const int file = opened.Fd;
   if (file < 0) SystemError(errno, "testing", programPath);
   struct stat st;

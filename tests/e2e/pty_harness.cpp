@@ -8,10 +8,7 @@
 std::string PatternProgram() { return FOLIO_PATTERN_PROGRAM; }
 
 bool PtyProgram::Start(const std::string& path, const PtyOptions& options) {
-  // A pseudo-terminal has no console mouse server: under TERM=linux ncurses would look for
-  // one (gpm) first, and leak a few bytes when it finds none, which the sanitizers report.
-  std::vector<std::string> env = {"TERM=" + options.Term, "LC_ALL=" + options.Locale, "LANG=" + options.Locale,
-                                  "NCURSES_GPM_TERMS="};
+  std::vector<std::string> env = {"TERM=" + options.Term, "LC_ALL=" + options.Locale, "LANG=" + options.Locale};
   for (const char* keep : {"PATH", "HOME", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* value = getenv(keep)) env.push_back(std::string(keep) + "=" + value);
   for (const std::string& e : options.Env) env.push_back(e);

@@ -137,22 +137,12 @@ TEST_F(Signals, TheCrashHookIsNotInTheReaderThatFolioPacks) {
   ExpectTerminalGivenBack(p);
 }
 
-TEST_F(Signals, SignalsFromOtherProgramsGiveTheTerminalBackToo) {
-  for (int sig : {SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU}) {
-    SCOPED_TRACE(strsignal(sig));
-    PtyProgram p;
-    ASSERT_TRUE(StartAt(p, Place::Viewer));
-    ExpectTerminalTaken(p);
-    p.Signal(sig);
-    EXPECT_EQ(p.WaitExit(), 128 + sig);
-    ExpectTerminalGivenBack(p);
-  }
-}
-
 TEST_F(Signals, EverySignalThatEndsTheProgramGivesTheTerminalBackFirst) {
-  // Those that end it (exit 128 + the signal) and those that dump core like a crash (it dies
-  // of the signal): either way the terminal comes back first.
-  for (int sig : {SIGPIPE, SIGPWR, SIGSTKFLT, SIGTRAP, SIGSYS, SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
+  // Signals that other programs send (SIGUSR2 to SIGXCPU), those that end it (exit 128 + the
+  // signal) and those that dump core like a crash (it dies of the signal): either way the
+  // terminal comes back first.
+  for (int sig : {SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPIPE, SIGPWR, SIGSTKFLT, SIGTRAP, SIGSYS,
+                  SIGRTMIN, SIGRTMIN + 7, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(sig));
     PtyProgram p;
     ASSERT_TRUE(StartAt(p, Place::Viewer));

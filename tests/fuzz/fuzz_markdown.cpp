@@ -14,20 +14,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextInput input;
   if (!ReadTextInput(data, size, input)) return 0;
-  const InputEncoding encoding = input.Encoding;
-  const PrepareOptions& options = input.Options;
-  const std::string& file = input.File;
 
   MarkdownDocument first, second;
   std::vector<std::string> warnings;
   std::string error;
-  if (!RenderMarkdown(file, encoding, options, "input.md", first, warnings, error)) return 0;
+  if (!RenderMarkdown(input.File, input.Encoding, input.Options, "input.md", first, warnings, error)) return 0;
   for (const Text& line : first.Lines) {
-    if (line.size() > static_cast<size_t>(options.Width)) std::abort();
+    if (line.size() > static_cast<size_t>(input.Options.Width)) std::abort();
     if (line.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
   }
   if (first.FirstHeading.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
-  if (!RenderMarkdown(file, encoding, options, "input.md", second, warnings, error)) std::abort();
+  if (!RenderMarkdown(input.File, input.Encoding, input.Options, "input.md", second, warnings, error)) std::abort();
   if (second.Lines != first.Lines || second.FirstHeading != first.FirstHeading) std::abort();
   return 0;
 }

@@ -37,14 +37,11 @@ void CheckPart(const std::vector<Text>& lines, const DocumentPart& part, LineTab
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextInput input;
   if (!ReadTextInput(data, size, input)) return 0;
-  const InputEncoding encoding = input.Encoding;
-  const PrepareOptions& options = input.Options;
-  const std::string& file = input.File;
 
   std::vector<std::string> warnings;
-  const std::vector<Text> lines = PrepareText(DecodeInput(file, encoding), options, "input", warnings);
+  const std::vector<Text> lines = PrepareText(DecodeInput(input.File, input.Encoding), input.Options, "input", warnings);
   for (const Text& line : lines) {
-    if (line.size() > static_cast<size_t>(options.Width)) std::abort();
+    if (line.size() > static_cast<size_t>(input.Options.Width)) std::abort();
     if (line.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
   }
 
