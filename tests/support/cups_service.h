@@ -1,21 +1,22 @@
-// A print service of the test's own: a private cupsd on a free loopback port, its
-// configuration, spool and queues in a temporary directory. Every queue prints through a small
+// A print service of the test's own: a private cupsd listening on a socket inside its own
+// temporary directory, with its configuration, spool and queues there too. A socket file of its
+// own, not a loopback port: a port found free can be taken by the service of a test running
+// beside this one, and its clients would then print there. Every queue prints through a small
 // backend that keeps each job's bytes in a file of its own, so that a test can compare each
 // job byte for byte and count the jobs. A test whose service cannot be started at all skips,
 // with the reason, except under CI, whose scripts install the service: there it fails, so that
 // a missing package cannot pass for a green run. Anything that goes wrong later fails.
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,19 +57,11 @@ class CupsService {
       Failure = "cupsd is not installed (scripts/deps.sh installs cups-daemon)";
       return false;
     }
-    if (!WriteConfiguration(queues)) {
+    if (!WriteConfiguration(queues) || Dir.Write("cupsd.conf", DaemonConfiguration(), 0644).empty()) {
       Failure = "cannot write the print service's configuration in " + Dir.Path;
       return false;
     }
-    // A port found free may be taken by another test before cupsd binds it: try again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Port = FreeLoopbackPort();
-      if (Port == 0) {
-        Failure = "no free loopback port";
-        return false;
-      }
-      if (!Dir.Write("cupsd.conf", DaemonConfiguration(), 0644).empty() && Launch(cupsd)) return true;
-    }
+    if (Launch(cupsd)) return true;
     Failure = "cupsd did not start: " + LogTail();
     return false;
   }
@@ -81,8 +74,8 @@ class CupsService {
     Pid = -1;
   }
 
-  // "127.0.0.1:PORT", the value of CUPS_SERVER for a client of this service.
-  std::string Server() const { return "127.0.0.1:" + std::to_string(Port); }
+  // The service's socket, the value of CUPS_SERVER for a client of this service.
+  std::string Server() const { return Dir.Path + "/cupsd.sock"; }
 
   // The settings that make a client talk to this service alone, NAME=value each: its address,
   // and a configuration directory of its own, so that no client.conf or lpoptions of the
@@ -159,35 +152,21 @@ class CupsService {
  private:
   std::string JobDirectory(const std::string& queue) const { return Dir.Path + "/jobs/" + queue; }
 
-  static int FreeLoopbackPort() {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return 0;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-    close(s);
-    return port;
-  }
-
-  static bool Answers(int port) {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Whether a service answers on the socket.
+  static bool Answers(const std::string& path) {
+    sockaddr_un address = {};
+    if (path.size() >= sizeof address.sun_path) return false;
+    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) return false;
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
     const bool connected = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(s);
     return connected;
   }
 
   std::string DaemonConfiguration() const {
-    return "Listen 127.0.0.1:" + std::to_string(Port) +
+    return "Listen " + Server() +
            "\n"
            "LogLevel info\n"
            "Browsing No\n"
@@ -262,7 +241,7 @@ class CupsService {
         Pid = -1;
         return false;
       }
-      if (Answers(Port)) return true;
+      if (Answers(Server())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     Stop();
@@ -270,7 +249,6 @@ class CupsService {
   }
 
   pid_t Pid = -1;
-  int Port = 0;
 };
 
 // Ends the test for a service that could not be started: a skip with the reason, a failure

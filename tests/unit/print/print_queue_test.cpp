@@ -1,8 +1,12 @@
 // Printing through the system's print service, against a private cupsd on loopback: which
 // queue is the printer, when a queue is ready, and that each job arrives whole and alone, as
 // UTF-8 text with LF line ends and its form feeds, titled with the document's title.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
