@@ -1,4 +1,4 @@
-// The real reader printing through the system's print service: a private cupsd on loopback,
+// The real reader printing through the system's print service: a private cupsd of the test's own,
 // queues named by FOLIO_PRINTER=cups:NAME or chosen as the default destination, each print
 // command one job whose bytes are checked, and a stopped queue that is not ready.
 #include <gtest/gtest.h>

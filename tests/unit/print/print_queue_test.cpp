@@ -1,4 +1,4 @@
-// Printing through the system's print service, against a private cupsd on loopback: which
+// Printing through the system's print service, against a private cupsd of the test's own: which
 // queue is the printer, when a queue is ready, and that each job arrives whole and alone, as
 // UTF-8 text with LF line ends and its form feeds, titled with the document's title.
 #include <arpa/inet.h>
