@@ -52,6 +52,7 @@ void ViewerMain() {
 int RunReader(Device& device, const Text& programPath, uint32_t dataStart) {
   ActiveDevice = &device;
   ResetRuntime();
+  FitGridToTerminal();
   ResetReader();
   MousePresent = device.HasMouse();
   Reader.DataStart = dataStart;

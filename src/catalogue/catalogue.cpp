@@ -20,7 +20,6 @@ constexpr int TitleSlotSize = MaxTitleLength + 1;
 constexpr size_t TitleListBytes = size_t(MaxDocuments) * TitleSlotSize;  // 10,250
 
 constexpr int TitleBarFg = 15, TitleBarBg = 0;
-constexpr int HintRow = 25;
 const Text Hint = " \x18\x19 to scroll.  Enter to Choose.  Esc to Quit. ";
 
 
@@ -33,14 +32,17 @@ void FillTitleList(uint8_t* list, int count) {
   }
 }
 
+// The backdrop fills every row; the hint stands on the last, the list box where the design
+// puts it whatever the height.
 void DrawMenuScreen() {
   SetTextColours(AttrFg(TextAttr), Reader.FillBg);
+  FitGridToTerminal();
   ClearScreen();
-  FillArea(1, 1, ScreenCols, ScreenRows, Reader.FillFg, Reader.FillBg, Reader.FillChar);
+  FillArea(1, 1, ScreenCols, ScreenRows(), Reader.FillFg, Reader.FillBg, Reader.FillChar);
   // The title bar's frame is white on black whatever the catalogue's colours.
   DrawBox(1, 1, ScreenCols, 3, TitleBarFg, TitleBarBg, FrameDouble);
   PutText(2, 2, Reader.TitleFg, Reader.TitleBg, CentreInWidth(Reader.CatalogueTitle, 78, ' '));
-  PutTextCentred(1, ScreenCols, HintRow, Reader.TitleFg, Reader.TitleBg, Hint);
+  PutTextCentred(1, ScreenCols, ScreenRows(), Reader.TitleFg, Reader.TitleBg, Hint);
 }
 
 // Opens the chosen document with its own record's settings and views it; the record's copy
@@ -74,7 +76,7 @@ void ShowCatalogue() {
     chosen = pick.Chosen;
     top = pick.Top;
     if (pick.LastKey == KeyEsc || pick.LastKey == KeyRightButton) break;
-    OpenChosen(chosen);
+    if (pick.LastKey != KeyResized) OpenChosen(chosen);
   }
   ReleaseBlock(titles, TitleListBytes);
 }

@@ -1,6 +1,7 @@
 // The one-line message popup and the key wait behind it.
 #include "prompts/message.h"
 
+#include "screen/key_codes.h"
 #include "screen/toolkit.h"
 
 void ShowMessage(const Text& text) {
@@ -13,9 +14,9 @@ void ShowMessage(const Text& text) {
 }
 
 void WaitForKey() {
-  // Mouse movements (128 to 131) never end the wait.
+  // Mouse movements (128 to 131) and a resize never end the wait.
   for (;;) {
     const uint8_t code = ReadKeyCode();
-    if (code < 128 || code > 131) return;
+    if ((code < 128 || code > 131) && code != KeyResized) return;
   }
 }

@@ -21,10 +21,12 @@ void Pause(int32_t milliseconds) {
       break;
     }
     if (ActiveDevice->InputWaiting()) {
-      // The wheel and pointer motion are movements, not keys: read and passed over. Any
-      // other key ends the pause (and would be thrown away with the rest below).
+      // The wheel and pointer motion are movements, not keys, and a resize is neither: read
+      // and passed over. Any other key ends the pause (and would be thrown away with the
+      // rest below).
       const KeyEvent e = ActiveDevice->ReadEvent();
-      if (e.IsText || e.Code < KeyMouseUp || e.Code > KeyMouseRight) break;
+      const bool passedOver = !e.IsText && ((e.Code >= KeyMouseUp && e.Code <= KeyMouseRight) || e.Code == KeyResized);
+      if (!passedOver) break;
     }
     if (milliseconds > 0) {
       const int32_t elapsed = static_cast<int32_t>(TickCount() - start);

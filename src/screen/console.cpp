@@ -12,15 +12,16 @@ uint8_t TextAttr = StartupAttr;
 void SetTextColours(uint8_t fg, uint8_t bg) { TextAttr = MakeAttr(fg, bg); }
 void RestoreStartupColours() { TextAttr = StartupAttr; }
 void ClearScreen() { ClearGrid(TextAttr); }
+bool FitGridToTerminal() { return SetGridRows(ActiveDevice->TerminalRows(), TextAttr); }
 
 namespace {
 
-// Moves the echo position one cell on, wrapping at column 80 and scrolling past row 25.
+// Moves the echo position one cell on, wrapping at column 80 and scrolling past the last row.
 void AdvanceCursor() {
   if (++Screen.Cursor.Col > ScreenCols) {
     Screen.Cursor.Col = 1;
-    if (++Screen.Cursor.Row > ScreenRows) {
-      Screen.Cursor.Row = ScreenRows;
+    if (++Screen.Cursor.Row > Screen.Rows) {
+      Screen.Cursor.Row = Screen.Rows;
       ScrollGridUp(TextAttr);
     }
   }
@@ -77,6 +78,7 @@ void ResetRuntime() {
   TextAttr = StartupAttr;
   ErrorReport.clear();
   ResetPopups();
+  Screen.Rows = DesignRows;
   ClearGrid(StartupAttr);
   Screen.Cursor.Visible = true;
 }

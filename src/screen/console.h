@@ -16,6 +16,10 @@ void RestoreStartupColours();
 // Blank screen in the current colours, cursor at column 1, row 1.
 void ClearScreen();
 
+// Gives the grid the terminal's height, cleared in the current colours when that changes it;
+// true when it did, and the screen must be drawn again. Called with no popup open.
+bool FitGridToTerminal();
+
 // Console line input at the cursor: echo in the current colours, wrapping at column 80 and
 // scrolling the grid past the last row; Backspace removes the last character, Esc all of
 // them, Enter ends. At most 126 characters can be typed.

@@ -44,6 +44,9 @@ class Device {
   virtual void ResetButtonReleases(int button) = 0;
   // Whether the terminal accepted mouse reporting.
   virtual bool HasMouse() = 0;
+  // How many rows the grid should have to fill the terminal now (MinScreenRows to
+  // MaxScreenRows). When that changes, KeyResized arrives among the events.
+  virtual int TerminalRows() = 0;
   // Whether the printer can take a job now.
   virtual bool PrinterReady() = 0;
   // Hands one print job's bytes to the printer, unchanged, as one piece of work. Returns 0,

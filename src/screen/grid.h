@@ -1,11 +1,13 @@
-// The 80 x 25 cell model: what the screen shows, held in memory like video memory.
+// The cell model: what the screen shows, held in memory like video memory. It is 80 columns
+// wide and as tall as the terminal it is shown on: the design's 25 rows, 24 on the smallest
+// terminal a reader accepts, more on a taller one. The last row holds the status line.
 // Every toolkit operation writes here; a device only presents a finished grid.
 #pragma once
 
 #include <cstdint>
 
 constexpr int ScreenCols = 80;
-constexpr int ScreenRows = 25;
+constexpr int DesignRows = 25, MinScreenRows = 24, MaxScreenRows = 200;
 
 // A cell holds one code page 437 byte and an attribute (background x 16 + foreground).
 struct Cell {
@@ -16,13 +18,14 @@ struct Cell {
 // The cursor has two shapes: hidden and the normal underline.
 struct CursorState {
   int Col;  // 1 to 80
-  int Row;  // 1 to 25
+  int Row;  // 1 to the grid's last row
   bool Visible;
 };
 
 struct ScreenGrid {
-  Cell Cells[ScreenRows][ScreenCols];
+  Cell Cells[MaxScreenRows][ScreenCols];
   CursorState Cursor;
+  int Rows = DesignRows;  // rows in use, MinScreenRows to MaxScreenRows
 };
 
 extern ScreenGrid Screen;
@@ -31,11 +34,22 @@ inline uint8_t MakeAttr(int fg, int bg) { return static_cast<uint8_t>(((bg & 15)
 inline int AttrFg(uint8_t attr) { return attr & 15; }
 inline int AttrBg(uint8_t attr) { return (attr >> 4) & 7; }
 
+// The grid's rows now; the status line, the prompts on it and the menu's hint stand on the
+// last, the document page on every row above it.
+inline int ScreenRows() { return Screen.Rows; }
+inline int PageRows() { return Screen.Rows - 1; }
+
 // Writes one cell, 1-based; a cell outside the grid is dropped, never written past it.
 void SetCell(int col, int row, uint8_t ch, uint8_t attr);
 // Reads one cell, 1-based; outside the grid gives a blank cell.
 Cell GetCell(int col, int row);
 // Every cell becomes a space in the attribute; the cursor goes home.
 void ClearGrid(uint8_t attr);
-// Moves rows 2 to 25 up one row and blanks row 25 in the attribute.
+// Moves every row up one and blanks the last in the attribute.
 void ScrollGridUp(uint8_t attr);
+// Gives the grid this many rows (held to MinScreenRows..MaxScreenRows) and clears it in the
+// attribute when that changes its height; true when it did.
+bool SetGridRows(int rows, uint8_t attr);
+// Copies the rows in use and the cursor: a presented grid is kept whole without copying
+// the rows beyond.
+void CopyGrid(const ScreenGrid& from, ScreenGrid& to);

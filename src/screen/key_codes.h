@@ -14,3 +14,6 @@ constexpr uint8_t KeyAltP = 153, KeyAltD = 160;
 // buttons' presses.
 constexpr uint8_t KeyMouseUp = 128, KeyMouseDown = 129, KeyMouseLeft = 130, KeyMouseRight = 131,
                   KeyRightButton = 132, KeyLeftButton = 133;
+// Not a key: the terminal changed its height, and the screen is laid out again. Only the
+// viewer's and the menu's waits see it; under a popup it is passed over.
+constexpr uint8_t KeyResized = 255;

@@ -135,7 +135,9 @@ PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int curr
   for (;;) {
     DrawList(list, current, top);
     const uint8_t key = ReadKeyCode();
-    if (key == KeyEnter || key == KeyLeftButton || key == KeyEsc || key == KeyRightButton)
+    // A resize ends the pick too, so that the screen behind the list is laid out again;
+    // the caller opens the list once more where it stood.
+    if (key == KeyEnter || key == KeyLeftButton || key == KeyEsc || key == KeyRightButton || key == KeyResized)
       return PickResult{key, current, top};
     MoveForKey(list, key, current, top);
   }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct PickResult {
-  uint8_t LastKey;  // 13 or 133: a choice; 27 or 132: none
+  uint8_t LastKey;  // 13 or 133: a choice; 27 or 132: none; KeyResized: the terminal changed height
   int Chosen;       // 1-based index of the highlighted item
   int Top;          // 1-based index of the first visible item
 };

@@ -1,6 +1,8 @@
 // The scripted device: replays a test's events and time, records the grid and the printer.
 #include "screen/scripted_device.h"
 
+#include "screen/key_codes.h"
+
 std::vector<ScriptStep> Typed(const std::string& text) {
   std::vector<ScriptStep> steps;
   for (unsigned char c : text) steps.push_back(TypedChar(c));
@@ -12,8 +14,9 @@ void ScriptedDevice::Add(const std::vector<ScriptStep>& steps) {
 }
 
 void ScriptedDevice::Present(const ScreenGrid& grid) {
-  LastPresented = grid;
-  Shown.push_back(grid);
+  CopyGrid(grid, LastPresented);
+  Shown.emplace_back();
+  CopyGrid(grid, Shown.back());
   ++Presents;
 }
 
@@ -49,6 +52,10 @@ KeyEvent ScriptedDevice::ReadEvent() {
       PassTicks(s.Value);
       continue;
     }
+    if (s.What == ScriptStep::Resize) {
+      Rows = s.Value;
+      return KeyEvent{KeyResized, false};
+    }
     return KeyEvent{static_cast<uint8_t>(s.Value), s.What == ScriptStep::Typed};
   }
 }
@@ -57,7 +64,7 @@ bool ScriptedDevice::InputWaiting() {
   if (!Ready.empty()) return true;
   if (Script.empty()) return false;
   const ScriptStep::Kind k = Script.front().What;
-  return k == ScriptStep::Key || k == ScriptStep::Typed || k == ScriptStep::Press;
+  return k == ScriptStep::Key || k == ScriptStep::Typed || k == ScriptStep::Press || k == ScriptStep::Resize;
 }
 
 bool ScriptedDevice::WaitForInput(int timeoutMs) {

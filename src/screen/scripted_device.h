@@ -16,8 +16,8 @@ struct ScriptRanDry : std::runtime_error {
 };
 
 struct ScriptStep {
-  enum Kind { Key, Typed, Ticks, Press, Release } What;
-  int Value;  // key code, typed byte, tick count, or button bits
+  enum Kind { Key, Typed, Ticks, Press, Release, Resize } What;
+  int Value;  // key code, typed byte, tick count, button bits, or the terminal's rows
 };
 
 // Script builders.
@@ -28,6 +28,8 @@ inline ScriptStep Ticks(int n) { return {ScriptStep::Ticks, n}; }
 // A button goes down (the press event 133 or 132 is then waiting) or up again.
 inline ScriptStep Press(unsigned button) { return {ScriptStep::Press, static_cast<int>(button)}; }
 inline ScriptStep Release(unsigned button) { return {ScriptStep::Release, static_cast<int>(button)}; }
+// The terminal gets this many rows; KeyResized is then the next event.
+inline ScriptStep Resized(int rows) { return {ScriptStep::Resize, rows}; }
 // Each character of a plain text as a typed key.
 std::vector<ScriptStep> Typed(const std::string& text);
 
@@ -47,6 +49,7 @@ class ScriptedDevice : public Device {
   unsigned MouseButtons() override;
   void ResetButtonReleases(int button) override { ReleaseResets.push_back(button); }
   bool HasMouse() override { return MouseAttached; }
+  int TerminalRows() override { return Rows; }
   bool PrinterReady() override { return PrinterIsReady; }
   int PrintJob(const std::string& bytes) override;
 
@@ -54,6 +57,7 @@ class ScriptedDevice : public Device {
   uint32_t Tick = 0;
   bool MouseAttached = true;
   bool PrinterIsReady = true;
+  int Rows = DesignRows;  // the terminal's rows, as the grid should have them
   int PrintError = 0;  // errno that PrintJob reports, 0 for success
 
   // What the test reads.

@@ -8,6 +8,7 @@
 
 #include "screen/device.h"
 #include "screen/grid.h"
+#include "screen/key_codes.h"
 
 bool MousePresent = false;
 
@@ -15,7 +16,7 @@ namespace {
 
 struct SavedPopup {
   int Col1, Row1, Col2, Row2;
-  Cell Cells[ScreenRows][ScreenCols];
+  Cell Cells[MaxScreenRows][ScreenCols];
   CursorState Cursor;
 };
 
@@ -92,9 +93,9 @@ void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style
   }
   SavedPopup& p = Popups[PopupDepth++];
   p.Col1 = std::clamp(col1, 1, ScreenCols);
-  p.Row1 = std::clamp(row1, 1, ScreenRows);
+  p.Row1 = std::clamp(row1, 1, Screen.Rows);
   p.Col2 = std::clamp(col2, 1, ScreenCols);
-  p.Row2 = std::clamp(row2, 1, ScreenRows);
+  p.Row2 = std::clamp(row2, 1, Screen.Rows);
   for (int r = p.Row1; r <= p.Row2; ++r)
     for (int c = p.Col1; c <= p.Col2; ++c) p.Cells[r - 1][c - 1] = GetCell(c, r);
   p.Cursor = Screen.Cursor;
@@ -125,7 +126,7 @@ void ShowCursor() { Screen.Cursor.Visible = true; }
 
 void SetCursor(int col, int row) {
   Screen.Cursor.Col = std::clamp(col, 1, ScreenCols);
-  Screen.Cursor.Row = std::clamp(row, 1, ScreenRows);
+  Screen.Cursor.Row = std::clamp(row, 1, Screen.Rows);
 }
 
 uint8_t ReadKeyCode() {
@@ -136,6 +137,9 @@ uint8_t ReadKeyCode() {
     // below 32 (a control byte's glyph) as a control key; no key table lists one, so it is
     // passed over.
     if (event.IsText && (event.Code >= 128 || event.Code < 32)) continue;
+    // A popup stands where it was opened until it closes; the screen under it is laid out
+    // again after that.
+    if (!event.IsText && event.Code == KeyResized && OpenPopupCount() > 0) continue;
     return event.Code;
   }
 }

@@ -30,7 +30,8 @@ void HideCursor();
 void ShowCursor();
 void SetCursor(int col, int row);
 
-// Presents the grid, then blocks until one key or mouse event and returns its code.
+// Presents the grid, then blocks until one key or mouse event and returns its code;
+// KeyResized when the terminal's height changed and no popup is open.
 uint8_t ReadKeyCode();
 
 Text PadRight(const Text& text, int width, uint8_t ch);

@@ -70,7 +70,14 @@ TerminalCaps ReadTerminalCaps(const char* termName) {
   c.Indn = Str("indn");
   c.Clear = Str("clear");
   c.El = Str("el");
-  c.Rep = Str("rep");
+  c.Il1 = Str("il1");
+  c.Dl1 = Str("dl1");
+  c.Il = Str("il");
+  c.Dl = Str("dl");
+  c.Ich1 = Str("ich1");
+  c.Ich = Str("ich");
+  c.Smir = Str("smir");
+  c.Rmir = Str("rmir");
   c.Sgr0 = Str("sgr0");
   c.Bold = Str("bold");
   c.Rev = Str("rev");
@@ -144,6 +151,13 @@ TerminalCaps BuiltInXtermCaps() {
   c.Indn = "\033[%p1%dS";
   c.Clear = "\033[H\033[2J";
   c.El = "\033[K";
+  c.Il1 = "\033[L";
+  c.Dl1 = "\033[M";
+  c.Il = "\033[%p1%dL";
+  c.Dl = "\033[%p1%dM";
+  c.Ich = "\033[%p1%d@";
+  c.Smir = "\033[4h";
+  c.Rmir = "\033[4l";
   c.Sgr0 = "\033(B\033[m";
   c.Bold = "\033[1m";
   c.Rev = "\033[7m";
@@ -162,7 +176,8 @@ TerminalCaps BuiltInXtermCaps() {
   c.Cnorm = "\033[?25h";
   c.MouseOn = "\033[?1006;1000h";
   c.MouseOff = "\033[?1006;1000l";
-  // The repeat sequence is left out: not every terminal that calls itself an xterm has it.
+  // No repeat sequence: many terminals that call themselves xterm repeat nothing, or only
+  // ASCII, and the writer uses none.
   const char* const keys[KeyCapCount] = {
       "\033OA",   "\033OB",   "\033OC",   "\033OD",   "\033OH",   "\033OF",   "\033[5~",
       "\033[6~",  "\033[2~",  "\033[3~",  "\033OP",   "\033OQ",   "\033OR",   "\033OS",

@@ -13,8 +13,9 @@ struct TerminalCaps {
   // Scrolling: the scroll region, a line feed or reverse index at its edges, and a scroll
   // of the region by a count of lines wherever the cursor is.
   std::string Csr, Ind, Ri, Indn;
-  // Erasing and repeating.
-  std::string Clear, El, Rep;
+  // Erasing, and inserting and deleting lines (a scroll where there is no region) and
+  // characters (the bottom-right cell of a terminal that wraps at once).
+  std::string Clear, El, Il1, Dl1, Il, Dl, Ich1, Ich, Smir, Rmir;
   // Video attributes and colours.
   std::string Sgr0, Bold, Rev, Setaf, Setab;
   // The line-drawing set: its pairs (acsc), switching it on and off, enabling it.

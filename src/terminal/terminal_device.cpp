@@ -21,6 +21,7 @@
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
+#include "screen/key_codes.h"
 #include "screen/tick_count.h"
 #include "screen/toolkit.h"
 #include "sys/write_all.h"
@@ -30,7 +31,6 @@ namespace {
 // How long Esc waits for the rest of what a key sent (Alt with a letter, a function key):
 // terminals send those bytes at once, a person cannot type two keys that fast.
 constexpr int EscapeDelayMs = 25;
-constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
 // xterm's any-motion mouse tracking, on top of the reporting the description names.
 constexpr const char* MotionOn = "\033[?1003h";
 constexpr const char* MotionOff = "\033[?1003l";
@@ -73,7 +73,7 @@ void TerminalSize(int& rows, int& cols) {
     rows = ws.ws_row;
     cols = ws.ws_col;
   } else {
-    rows = ScreenRows;
+    rows = DesignRows;
     cols = ScreenCols;
   }
 }
@@ -89,6 +89,7 @@ class TerminalDevice : public Device {
   unsigned MouseButtons() override;
   void ResetButtonReleases(int button) override;
   bool HasMouse() override { return Mouse; }
+  int TerminalRows() override { return Rows < MaxScreenRows ? Rows : MaxScreenRows; }
   // The printer that FOLIO_PRINTER names (screen/printer.h).
   bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
   int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
@@ -96,7 +97,7 @@ class TerminalDevice : public Device {
   void Repaint();
 
   bool Mouse = false;
-  int Rows = ScreenRows, Cols = ScreenCols;
+  int Rows = DesignRows, Cols = ScreenCols;
   // Bytes for the terminal not written yet.
   std::string Unsent;
 
@@ -160,8 +161,16 @@ void PrepareSequences() {
   SetTerminalSequences(("\030" + leave).c_str(), hidden.c_str(), shown.c_str());
 }
 
+// The request shown on a terminal too small for the grid: the size it needs, the size it
+// is, and the way out (every other key waits until the terminal is large enough).
+std::string EnlargeRequest(int cols, int rows) {
+  return "Please enlarge the terminal to at least " + std::to_string(ScreenCols) + " x " +
+         std::to_string(MinScreenRows) + " (it is " + std::to_string(cols) + " x " + std::to_string(rows) +
+         "), or press Ctrl-C to leave.";
+}
+
 void TerminalDevice::Present(const ScreenGrid& grid) {
-  Shown = grid;
+  CopyGrid(grid, Shown);
   HaveShown = true;
   Dirty = true;
   Service();
@@ -228,8 +237,11 @@ void TerminalDevice::ResetButtonReleases(int button) {
 // again, since the terminal may have kept anything of what it showed.
 void TerminalDevice::Repaint() {
   TerminalSize(Rows, Cols);
-  TooSmall = Rows < ScreenRows || Cols < ScreenCols;
+  TooSmall = Rows < MinScreenRows || Cols < ScreenCols;
   ForgetTerminal(Writer, Rows, Cols);
+  // The program lays its screen out again for a new height; until it has, the writer shows
+  // the grid it has with its last row on the terminal's last.
+  if (!TooSmall && HaveShown && TerminalRows() != Shown.Rows) Queue(KeyResized, false);
   NoticeShown = false;
   Draw();
 }
@@ -241,7 +253,7 @@ void TerminalDevice::Draw() {
   std::string out;
   out.swap(Unsent);
   if (TooSmall) {
-    if (!NoticeShown) WriteNotice(Writer, EnlargeRequest, out);
+    if (!NoticeShown) WriteNotice(Writer, EnlargeRequest(Cols, Rows).c_str(), out);
     NoticeShown = true;
   } else {
     WriteGrid(Writer, Shown, out);

@@ -1,5 +1,6 @@
 // Turning a presented grid into terminal bytes: what changed since the last update, by the
-// cheapest sequences the terminal's description offers.
+// cheapest sequences the terminal's description offers that xterm, VTE, tmux, konsole, the
+// Linux console and the Windows console all carry out alike.
 #include "terminal/terminal_writer.h"
 
 #include <cstring>
@@ -11,8 +12,8 @@
 
 namespace {
 
-// The last row of the scroll region: the grid's rows 1 to 24 scroll, the status row stays.
-constexpr int RegionBottom = ScreenRows - 2;
+// The last row of the scroll region: every row but the last scrolls, the status row stays.
+int RegionBottom(const TerminalWriter& w) { return w.Rows - 2; }
 // Single-step moves are repeated at most this often before a counted move is cheaper.
 constexpr int MaxRepeatedSteps = 4;
 
@@ -97,20 +98,23 @@ bool Horizontal(const TerminalCaps& k, int from, int to, std::string& move) {
   return have;
 }
 
-// A move within the column from row `from` to `to`. A line feed at the bottom of the scroll
-// region or of the screen would scroll, so it is used only above the region's last row.
-bool Vertical(const TerminalCaps& k, int from, int to, std::string& move) {
+// A move within the column from row `from` to `to`. Cursor up and down stop at a scroll
+// margin on every DEC-compatible terminal (libvterm alone lets them cross), so between the
+// region and the row below it only an absolute move goes; within the region a line feed
+// never reaches its bottom.
+bool Vertical(const TerminalWriter& w, int from, int to, std::string& move) {
+  const TerminalCaps& k = *w.Caps;
   if (from == to) {
     move.clear();
     return true;
   }
   bool have = false;
-  if (to > from) {
+  const bool sameSide = !w.RegionSet || ((from <= RegionBottom(w)) == (to <= RegionBottom(w)));
+  if (sameSide && to > from) {
     const int n = to - from;
     Consider(move, have, CapWith(k.Cud, n), !k.Cud.empty());
-    const bool scrolls = k.Cud1 == "\n" && to > RegionBottom;
-    Consider(move, have, Repeated(k.Cud1, n), !k.Cud1.empty() && !scrolls && n <= MaxRepeatedSteps);
-  } else {
+    Consider(move, have, Repeated(k.Cud1, n), !k.Cud1.empty() && n <= MaxRepeatedSteps);
+  } else if (sameSide) {
     const int n = from - to;
     Consider(move, have, CapWith(k.Cuu, n), !k.Cuu.empty());
     Consider(move, have, Repeated(k.Cuu1, n), !k.Cuu1.empty() && n <= MaxRepeatedSteps);
@@ -130,7 +134,7 @@ std::string MoveString(const TerminalWriter& w, int r, int c) {
     if (Horizontal(k, w.Col, c, h) && h.size() < best.size()) best = h;
     return best;
   }
-  if (Vertical(k, w.Row, r, v)) {
+  if (Vertical(w, w.Row, r, v)) {
     if (Horizontal(k, w.Col, c, h) && v.size() + h.size() < best.size()) best = v + h;
     if (!k.Cr.empty() && Horizontal(k, 0, c, h) && k.Cr.size() + v.size() + h.size() < best.size())
       best = k.Cr + v + h;
@@ -190,38 +194,61 @@ bool WrapsAtOnce(const TerminalWriter& w, int r, int c) {
   return k.Am && !k.Xenl && c == w.TermCols - 1 && r == w.TermRows - 1;
 }
 
-// Writes one cell, or a run of n alike cells through the repeat sequence `repeatTail`.
-void WriteCells(TerminalWriter& w, int r, int c, const Cell& cell, int look, int n, const std::string& repeatTail,
-                std::string& out) {
+void NoteCell(TerminalWriter& w, int r, int c, const Cell& cell, int look) {
+  w.Cells[r][c] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
+}
+
+void PutGlyph(TerminalWriter& w, const Cell& cell, int look, std::string& out) {
   const GlyphBytes& g = w.Glyphs[cell.Char];
-  const bool marginOff = n == 1 && WrapsAtOnce(w, r, c + n - 1);
-  if (n == 1 && WrapsAtOnce(w, r, c) && w.Caps->Rmam.empty()) {
-    // The cell cannot be written without scrolling the screen: it is left as it was, and
-    // not tried again.
-    w.Cells[r][c] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
+  SetLook(w, look, out);
+  if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
+  out.append(g.Text, g.Length);
+}
+
+// The bottom-right cell of a terminal that wraps at once, where auto margins cannot be
+// switched off: its character is written one cell to the left and pushed into the corner by
+// inserting the cell before it, which moves nothing past the last column.
+bool WriteCornerByInsert(TerminalWriter& w, int r, const Cell* g, const int* looks, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  const int c = w.TermCols - 1;
+  std::string insert = !k.Ich1.empty() ? k.Ich1 : CapWith(k.Ich, 1);
+  const bool insertMode = insert.empty() && !k.Smir.empty() && !k.Rmir.empty();
+  if (c < 1 || (insert.empty() && !insertMode)) return false;
+  MoveTo(w, r, c - 1, out);
+  PutGlyph(w, g[c], looks[c], out);
+  w.Col = c;
+  MoveTo(w, r, c - 1, out);
+  if (insertMode) {
+    out += k.Smir;
+  } else {
+    out += insert;
+  }
+  PutGlyph(w, g[c - 1], looks[c - 1], out);
+  if (insertMode) out += k.Rmir;
+  NoteCell(w, r, c - 1, g[c - 1], looks[c - 1]);
+  NoteCell(w, r, c, g[c], looks[c]);
+  w.Col = c;
+  return true;
+}
+
+// Writes one cell. The last cell of a terminal that wraps at once is written with auto
+// margins off, or by insertion; where the terminal has neither it is left as it was, and
+// not tried again.
+void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks, std::string& out) {
+  const bool corner = WrapsAtOnce(w, r, c);
+  if (corner && w.Caps->Rmam.empty()) {
+    if (!WriteCornerByInsert(w, r, g, looks, out)) NoteCell(w, r, c, g[c], looks[c]);
     return;
   }
   MoveTo(w, r, c, out);
-  SetLook(w, look, out);
-  if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
-  if (marginOff) out += w.Caps->Rmam;
-  out.append(g.Text, g.Length);
-  if (n > 1) out += repeatTail;
-  if (marginOff) out += w.Caps->Smam;
-  for (int i = 0; i < n; ++i) w.Cells[r][c + i] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
-  w.Col = c + n;
+  if (corner) out += w.Caps->Rmam;
+  PutGlyph(w, g[c], looks[c], out);
+  if (corner) out += w.Caps->Smam;
+  NoteCell(w, r, c, g[c], looks[c]);
+  w.Col = c + 1;
   // At the last column the cursor waits for a wrap: where it stands then differs between
   // terminals.
   if (w.Col >= ScreenCols) w.CursorKnown = false;
-}
-
-// The repeat sequence's part after its character for n cells, or "" when the terminal has
-// none in the form "character, then count".
-std::string RepeatTail(const TerminalCaps& k, int n) {
-  if (k.Rep.empty()) return "";
-  const std::string s = CapWith(k.Rep, 'x', n);
-  if (s.size() < 2 || s[0] != 'x') return "";
-  return s.substr(1);
 }
 
 bool SameCell(const ShownCell& s, const Cell& g, int look) {
@@ -233,12 +260,12 @@ bool SameCell(const ShownCell& s, const Cell& g, int look) {
 void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   const TerminalCaps& k = *w.Caps;
   int look = DefaultLookKey(k);
-  if (k.Bce && k.Colours > 0 && w.TermRows == ScreenRows && w.TermCols == ScreenCols) {
+  if (k.Bce && k.Colours > 0 && w.TermRows == w.Rows && w.TermCols == ScreenCols) {
     static int counts[2048];
     std::memset(counts, 0, sizeof counts);
     int most = 0;
-    for (const auto& row : grid.Cells)
-      for (const Cell& cell : row) {
+    for (int r = 0; r < w.Rows; ++r)
+      for (const Cell& cell : grid.Cells[r]) {
         const int key = LookKey(k, cell.Attr);
         if (IsBlank(cell.Char) && ++counts[key] > most) {
           most = counts[key];
@@ -254,8 +281,8 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   NoteSgr0(w);
   SetLook(w, look, out);
   out += k.Clear;
-  for (auto& row : w.Cells)
-    for (ShownCell& s : row) s = ShownCell{' ', static_cast<int16_t>(look), true};
+  for (int r = 0; r < w.Rows; ++r)
+    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
   w.Row = 0;
   w.Col = 0;
   w.CursorKnown = true;
@@ -264,21 +291,22 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
 
 void SetRegion(TerminalWriter& w, std::string& out) {
   if (w.RegionSet) return;
-  out += CapWith(w.Caps->Csr, 0, RegionBottom);
+  out += CapWith(w.Caps->Csr, 0, RegionBottom(w));
   w.RegionSet = true;
   w.CursorKnown = false;  // setting the region homes the cursor
 }
 
-// A page that changes all of rows 1 to 24 (PgDn, say): where the new rows end in blanks that
+// A page that changes every row above the status line (PgDn, say): where the new rows end in blanks that
 // the terminal does not show yet, the region is first scrolled away whole, in the look of
 // those blanks, so that no row needs an erase and no blank needs writing.
 void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
   const TerminalCaps& k = *w.Caps;
   // The erase takes the whole width: beyond the grid the terminal keeps its own colours.
-  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows < ScreenRows || w.TermCols != ScreenCols) return;
-  const int look = looks[RegionBottom][ScreenCols - 1];
+  const int bottom = RegionBottom(w);
+  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows != w.Rows || w.TermCols != ScreenCols) return;
+  const int look = looks[bottom][ScreenCols - 1];
   int erases = 0;
-  for (int r = 0; r <= RegionBottom; ++r) {
+  for (int r = 0; r <= bottom; ++r) {
     int c = ScreenCols;
     while (c > 0 && IsBlank(grid.Cells[r][c - 1].Char) && looks[r][c - 1] == look) --c;
     bool shown = true;
@@ -286,12 +314,12 @@ void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int l
       shown = w.Cells[r][i].Known && IsBlank(w.Cells[r][i].Char) && w.Cells[r][i].Look == look;
     if (!shown) ++erases;
   }
-  const size_t cost = CapWith(k.Indn, RegionBottom + 1).size() + (w.RegionSet ? 0 : 8) + 8;
+  const size_t cost = CapWith(k.Indn, bottom + 1).size() + (w.RegionSet ? 0 : 8) + 8;
   if (static_cast<size_t>(erases) * k.El.size() <= cost) return;
   SetRegion(w, out);
   SetLook(w, look, out);
-  out += CapWith(k.Indn, RegionBottom + 1);
-  for (int r = 0; r <= RegionBottom; ++r)
+  out += CapWith(k.Indn, bottom + 1);
+  for (int r = 0; r <= bottom; ++r)
     for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
 }
 
@@ -302,30 +330,50 @@ bool RowsAlike(const TerminalWriter& w, const ScreenGrid& grid, const int looks[
   return true;
 }
 
-// A grid that is the shown one moved a line up or down within rows 1 to 24 is shown by
-// scrolling the region: a line feed at its bottom or a reverse index at its top, and then
-// only the new line is written.
+// The terminal's line at row r is deleted (dl1) or a blank one inserted there (il1): the rows
+// below move up or down, and the line that comes in is blank in `blank`.
+void DeleteLine(TerminalWriter& w, int r, const ShownCell& blank, std::string& out) {
+  MoveTo(w, r, 0, out);
+  out += !w.Caps->Dl1.empty() ? w.Caps->Dl1 : CapWith(w.Caps->Dl, 1);
+  std::memmove(w.Cells[r], w.Cells[r + 1], sizeof w.Cells[r] * (w.Rows - 1 - r));
+  for (ShownCell& s : w.Cells[w.Rows - 1]) s = blank;
+}
+
+void InsertLine(TerminalWriter& w, int r, const ShownCell& blank, std::string& out) {
+  MoveTo(w, r, 0, out);
+  out += !w.Caps->Il1.empty() ? w.Caps->Il1 : CapWith(w.Caps->Il, 1);
+  std::memmove(w.Cells[r + 1], w.Cells[r], sizeof w.Cells[r] * (w.Rows - 1 - r));
+  for (ShownCell& s : w.Cells[r]) s = blank;
+}
+
+// A grid that is the shown one moved a line up or down above the status row is shown by
+// scrolling: a line feed at the bottom of the region or a reverse index at its top, or,
+// where the terminal has no region, a line deleted and one inserted so that the status row
+// ends where it was; then only the new line is written.
 void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
   const TerminalCaps& k = *w.Caps;
-  if (k.Csr.empty() || w.TermRows < ScreenRows) return;
+  const int bottom = RegionBottom(w);
+  const bool region = !k.Csr.empty();
+  const bool lines = (!k.Dl1.empty() || !k.Dl.empty()) && (!k.Il1.empty() || !k.Il.empty());
+  if ((!region && !lines) || w.TermRows != w.Rows) return;
   int same = 0, up = 0, down = 0;
-  for (int r = 0; r <= RegionBottom; ++r) {
+  for (int r = 0; r <= bottom; ++r) {
     if (RowsAlike(w, grid, looks, r, r)) ++same;
-    if (r < RegionBottom && RowsAlike(w, grid, looks, r, r + 1)) ++up;
+    if (r < bottom && RowsAlike(w, grid, looks, r, r + 1)) ++up;
     if (r > 0 && RowsAlike(w, grid, looks, r, r - 1)) ++down;
   }
-  const int enough = RegionBottom / 2;
-  const bool scrollUp = up >= enough && up > same + 2 && !k.Ind.empty();
-  const bool scrollDown = !scrollUp && down >= enough && down > same + 2 && !k.Ri.empty();
+  const int enough = bottom / 2;
+  const bool scrollUp = up >= enough && up > same + 2 && (!region || !k.Ind.empty());
+  const bool scrollDown = !scrollUp && down >= enough && down > same + 2 && (!region || !k.Ri.empty());
   if (!scrollUp && !scrollDown) {
     if (same <= 2) BlankRegionIfCheaper(w, grid, looks, out);
     return;
   }
-  SetRegion(w, out);
+  if (region) SetRegion(w, out);
   // The line that comes in is blank in the current look where erasing takes the background:
   // in the new line's own look, its blanks need no writing. A terminal wider than the grid
   // keeps its own colours beyond it.
-  const int newRow = scrollUp ? RegionBottom : 0;
+  const int newRow = scrollUp ? bottom : 0;
   if (w.TermCols > ScreenCols)
     SetLook(w, DefaultLookKey(k), out);
   else if (k.Bce && IsBlank(grid.Cells[newRow][ScreenCols - 1].Char))
@@ -333,15 +381,21 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   // (Terminals differ in what a scroll without background colour erase fills with, unless
   // the current look is the terminal's own.)
   const ShownCell blank = {' ', static_cast<int16_t>(w.Look), w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k))};
-  if (scrollUp) {
-    MoveTo(w, RegionBottom, 0, out);
+  if (!region && scrollUp) {
+    DeleteLine(w, 0, blank, out);
+    InsertLine(w, bottom, blank, out);
+  } else if (!region) {
+    DeleteLine(w, bottom, blank, out);
+    InsertLine(w, 0, blank, out);
+  } else if (scrollUp) {
+    MoveTo(w, bottom, 0, out);
     out += k.Ind;
-    for (int r = 0; r < RegionBottom; ++r) std::memcpy(w.Cells[r], w.Cells[r + 1], sizeof w.Cells[r]);
-    for (ShownCell& s : w.Cells[RegionBottom]) s = blank;
+    std::memmove(w.Cells[0], w.Cells[1], sizeof w.Cells[0] * bottom);
+    for (ShownCell& s : w.Cells[bottom]) s = blank;
   } else {
     MoveTo(w, 0, 0, out);
     out += k.Ri;
-    for (int r = RegionBottom; r > 0; --r) std::memcpy(w.Cells[r], w.Cells[r - 1], sizeof w.Cells[r]);
+    std::memmove(w.Cells[1], w.Cells[0], sizeof w.Cells[0] * bottom);
     for (ShownCell& s : w.Cells[0]) s = blank;
   }
 }
@@ -390,22 +444,8 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
         continue;
       }
     }
-    // A run of alike cells through the repeat sequence where that is shorter.
-    int n = 1;
-    while (c + n <= end && Plain(g[c + n].Char) == Plain(g[c].Char) && looks[c + n] == looks[c]) ++n;
-    if (n > 1 && WrapsAtOnce(w, r, c + n - 1)) --n;
-    // A repeat that ends one short of the last column leaves some terminals (libvterm 0.1)
-    // waiting to wrap, so that the last column's character goes to the next row.
-    if (n > 1 && c + n - 1 == ScreenCols - 2) --n;
-    std::string tailBytes;
-    if (n > 2) {
-      tailBytes = RepeatTail(k, n);
-      if (tailBytes.empty() || tailBytes.size() >= static_cast<size_t>(n - 1) * w.Glyphs[g[c].Char].Length) n = 1;
-    } else {
-      n = 1;
-    }
-    WriteCells(w, r, c, g[c], looks[c], n, tailBytes, out);
-    c += n;
+    WriteCell(w, r, c, g, looks, out);
+    ++c;
   }
   if (tail < ScreenCols && last >= tail) {
     MoveTo(w, r, tail, out);
@@ -471,24 +511,52 @@ void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int ter
 void ForgetTerminal(TerminalWriter& w, int termRows, int termCols) {
   w.TermRows = termRows;
   w.TermCols = termCols;
+  w.Rows = termRows < MaxScreenRows ? termRows : MaxScreenRows;
   w.Fresh = true;
   w.CursorKnown = false;
   w.LookKnown = false;
   w.CursorShown = -1;
-  for (auto& row : w.Cells)
-    for (ShownCell& s : row) s.Known = false;
+  for (int r = 0; r < w.Rows; ++r)
+    for (ShownCell& s : w.Cells[r]) s.Known = false;
 }
 
-void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
+namespace {
+
+// The grid as the terminal's rows show it: where the program has not laid its screen out for
+// the terminal's height yet, its rows from the top and its last row on the terminal's last,
+// blank rows between.
+const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
+  if (grid.Rows == rows) return grid;
+  static ScreenGrid fitted;
+  fitted.Rows = rows;
+  const int kept = (grid.Rows < rows ? grid.Rows : rows) - 1;
+  std::memcpy(fitted.Cells, grid.Cells, sizeof grid.Cells[0] * kept);
+  // The rows between take the colours of the page's end.
+  const uint8_t attr = grid.Cells[kept - 1][ScreenCols - 1].Attr;
+  for (int r = kept; r < rows - 1; ++r)
+    for (Cell& c : fitted.Cells[r]) c = Cell{' ', attr};
+  std::memcpy(fitted.Cells[rows - 1], grid.Cells[grid.Rows - 1], sizeof grid.Cells[0]);
+  fitted.Cursor = grid.Cursor;
+  if (fitted.Cursor.Row == grid.Rows)
+    fitted.Cursor.Row = rows;
+  else if (fitted.Cursor.Row >= rows)
+    fitted.Cursor.Row = rows - 1;
+  return fitted;
+}
+
+}  // namespace
+
+void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, std::string& out) {
   const TerminalCaps& k = *w.Caps;
+  const ScreenGrid& grid = FittedToRows(presented, w.Rows);
   if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
-  static int looks[ScreenRows][ScreenCols];
-  for (int r = 0; r < ScreenRows; ++r)
+  static int looks[MaxScreenRows][ScreenCols];
+  for (int r = 0; r < w.Rows; ++r)
     for (int c = 0; c < ScreenCols; ++c) looks[r][c] = LookKey(k, grid.Cells[r][c].Attr);
   // The last row stands outside the scroll region. It is written first where its change is
   // in the look the terminal writes in now, else last: one change of colours fewer per
   // update where the status row and the text alternate.
-  const int last = ScreenRows - 1;
+  const int last = w.Rows - 1;
   bool lastFirst = false;
   if (!w.Fresh && w.LookKnown)
     for (int c = 0; c < ScreenCols; ++c)
@@ -520,8 +588,29 @@ void WriteNotice(TerminalWriter& w, const char* text, std::string& out) {
   NoteSgr0(w);
   if (w.LineDrawingOn || !w.LineDrawingKnown) SetLineDrawing(w, false, out);
   out += k.Clear;
-  const size_t length = std::strlen(text);
-  out.append(text, length < static_cast<size_t>(w.TermCols) ? length : static_cast<size_t>(w.TermCols));
+  // Word by word, a new line where the next word would pass the last column (which would
+  // wrap at once on some terminals); a word longer than the row is cut.
+  const int width = w.TermCols > 1 ? w.TermCols - 1 : 1;
+  const std::string words = text;
+  int row = 0, col = 0;
+  for (size_t at = 0; at < words.size() && row < w.TermRows;) {
+    const size_t space = words.find(' ', at);
+    const size_t end = space == std::string::npos ? words.size() : space;
+    const int length = static_cast<int>(end - at);
+    if (col > 0 && col + 1 + length > width) {
+      if (++row >= w.TermRows) break;
+      out += CapWith(k.Cup, row, 0);
+      col = 0;
+    }
+    if (col > 0) {
+      out += ' ';
+      ++col;
+    }
+    const int fits = length < width - col ? length : width - col;
+    out.append(words, at, static_cast<size_t>(fits));
+    col += fits;
+    at = end + 1;
+  }
   // The grid is drawn whole once the terminal is large enough again.
   const int cursorShown = w.CursorShown;
   ForgetTerminal(w, w.TermRows, w.TermCols);

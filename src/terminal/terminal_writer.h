@@ -1,7 +1,9 @@
-// The terminal writer: keeps a copy of the 80 x 25 cells the terminal shows and turns each
-// presented grid into the bytes that make the terminal show it, as few as its description
-// allows: a held scroll region for one-line scrolls, the cheapest cursor move, one SGR per
-// change of colours, erasing and repeating where the terminal has them.
+// The terminal writer: keeps a copy of the cells the terminal shows and turns each presented
+// grid into the bytes that make the terminal show it, as few as its description allows: a
+// held scroll region (or line insert and delete) for one-line scrolls, the cheapest cursor
+// move that every terminal carries out alike, one SGR per change of colours, erasing where
+// the terminal erases in the background colour. It never sends the repeat sequence, which
+// many terminals that claim it do not honour for every character.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,12 @@ struct ShownCell {
 struct TerminalWriter {
   const TerminalCaps* Caps = nullptr;
   GlyphBytes Glyphs[256];
-  ShownCell Cells[ScreenRows][ScreenCols];
-  // The terminal's size, for telling whether the grid covers all of it.
-  int TermRows = ScreenRows, TermCols = ScreenCols;
+  ShownCell Cells[MaxScreenRows][ScreenCols];
+  // The terminal's size, for telling whether the grid covers all of it, and the rows drawn:
+  // the terminal's, MaxScreenRows at the most. A grid of another height is shown with its
+  // last row on the last of these (until the program lays its screen out again).
+  int TermRows = DesignRows, TermCols = ScreenCols;
+  int Rows = DesignRows;
   // The cursor (0-based), when known; after the last column it is not.
   int Row = 0, Col = 0;
   bool CursorKnown = false;
@@ -39,7 +44,7 @@ struct TerminalWriter {
   int Look = 0;
   bool LookKnown = false;
   bool LineDrawingOn = false, LineDrawingKnown = false;
-  // The scroll region is held at the grid's rows 1 to 24 once a scroll has used it.
+  // The scroll region is held at every row but the last once a scroll has used it.
   bool RegionSet = false;
   int CursorShown = -1;  // -1 unknown
   // Nothing of the terminal is known: the next update clears it and draws every cell.
@@ -56,8 +61,9 @@ void ForgetTerminal(TerminalWriter& w, int termRows, int termCols);
 // Appends to out the bytes that turn what the terminal shows into the grid, its cursor
 // included.
 void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out);
-// Appends the bytes that clear the terminal in its own colours and show one line of text at
-// the top (the request to enlarge a terminal too small for the grid), cut to the width.
+// Appends the bytes that clear the terminal in its own colours and show a text from the top,
+// its words wrapped at the terminal's width (the request to enlarge a terminal too small for
+// the grid).
 void WriteNotice(TerminalWriter& w, const char* text, std::string& out);
 
 // The look of an attribute on this terminal: attributes that look alike have one key.

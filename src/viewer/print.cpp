@@ -21,6 +21,21 @@ void AppendLine(std::string& job, int32_t n) {
   job += LineEnd;
 }
 
+// Lines first to last, the page ejected after every LinesPerPage of them and at the end. A
+// screen of a window shorter than a page is one page.
+void AppendPages(std::string& job, int32_t first, int32_t last) {
+  int pageLines = 0;
+  for (int32_t i = first; i <= last; ++i) {
+    ++pageLines;
+    AppendLine(job, i);
+    if (pageLines >= LinesPerPage) {
+      job += FormFeedLine;
+      pageLines = 0;
+    }
+  }
+  job += FormFeedLine;
+}
+
 // The title a print queue's job carries.
 Text DocumentTitle() { return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text(); }
 
@@ -32,11 +47,9 @@ void PrintScreenLines(int32_t first, int32_t last) {
     ShowMessage("Printer not ready");
     return;
   }
-  // One screen holds at most 24 lines, so a screen print is one page and is not counted.
   // The bounds are held to the table whatever the caller passes.
   std::string job;
-  for (int32_t i = first < 1 ? 1 : first; i <= last && i <= Reader.LineCount; ++i) AppendLine(job, i);
-  job += FormFeedLine;
+  AppendPages(job, first < 1 ? 1 : first, last < Reader.LineCount ? last : Reader.LineCount);
   // A printer that fails is told on the message line; the reading goes on.
   if (const Text failure = SendPrintJob(job, DocumentTitle()); !failure.empty()) ShowMessage(failure);
 }
@@ -50,16 +63,7 @@ void PrintAll() {
   OpenPopup(1, 20, 25, 20, AlertFg, AlertBg, FrameSpaces);
   PutTextCentred(1, 25, 20, AlertFg, AlertBg, "Printing.. ");
   std::string job;
-  uint8_t pageLines = 0;
-  for (int32_t i = 1; i <= Reader.LineCount; ++i) {
-    ++pageLines;
-    AppendLine(job, i);
-    if (pageLines >= LinesPerPage) {
-      job += FormFeedLine;
-      pageLines = 0;
-    }
-  }
-  job += FormFeedLine;
+  AppendPages(job, 1, Reader.LineCount);
   // The window stays up until the printer has taken the last byte, or failed.
   const Text failure = SendPrintJob(job, DocumentTitle());
   ClosePopup();

@@ -2,20 +2,23 @@
 // the status line and past the row, and the viewer's full redraw after the prompt wipes it.
 #include "viewer/prompt_line.h"
 
+#include "screen/grid.h"
+
 #include "prompts/message.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 
 namespace {
-constexpr int PromptRow = 25;
 constexpr size_t PromptCapacity = 255;
 }  // namespace
 
 Text ReadStatusPrompt(int lastCol, const Text& prompt) {
-  OpenPopup(1, PromptRow, lastCol, PromptRow, Reader.StatusFg, Reader.StatusBg, FrameSpaces);
-  PutText(1, PromptRow, Reader.StatusFg, Reader.StatusBg, prompt);
-  SetCursor(static_cast<int>(prompt.size()) + 1, PromptRow);
+  // The status line's row: the terminal's last.
+  const int row = ScreenRows();
+  OpenPopup(1, row, lastCol, row, Reader.StatusFg, Reader.StatusBg, FrameSpaces);
+  PutText(1, row, Reader.StatusFg, Reader.StatusBg, prompt);
+  SetCursor(static_cast<int>(prompt.size()) + 1, row);
   SetTextColours(Reader.StatusFg, Reader.StatusBg);
   const Text typed = CutText(ReadConsoleLine(), PromptCapacity);
   ClosePopup();

@@ -1,9 +1,11 @@
-// The full-screen reader: up to 24 document lines on rows 1 to 24, the status line on row 25,
-// and the key loop. The page is redrawn whole whenever the top line changes; the status line
-// is rewritten after every key.
+// The full-screen reader: the document page on every row but the last (24 lines on the
+// design's 25 rows), the status line on the last row, and the key loop. The page is redrawn
+// whole whenever the top line changes or the terminal's height does; the status line is
+// rewritten after every key.
 #include <cstdint>
 
 #include "screen/console.h"
+#include "screen/grid.h"
 #include "screen/key_codes.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
@@ -13,8 +15,6 @@ Text StatusTexts[3];
 
 namespace {
 
-constexpr int PageRows = 24;
-constexpr int StatusRow = 25;
 constexpr int PositionCol = 7;
 constexpr size_t PositionLimit = 12;
 
@@ -26,13 +26,13 @@ const Text StatusPrintCommands =
     " Top=             <P>rint Screen  <Alt-P>rint All  <Alt-D>isk  <M>ore  F1-Help ";
 
 void WriteStatusLine(ViewerState& v) {
-  PutText(1, StatusRow, Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
+  PutText(1, ScreenRows(), Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
   v.PositionText = CutText(IntToText(v.TopLine) + "/" + IntToText(Reader.LineCount), PositionLimit);
-  PutText(PositionCol, StatusRow, Reader.StatusFg, Reader.StatusBg, v.PositionText);
+  PutText(PositionCol, ScreenRows(), Reader.StatusFg, Reader.StatusBg, v.PositionText);
 }
 
 void RedrawPage(const ViewerState& v) {
-  if (Reader.LineCount < PageRows) {
+  if (Reader.LineCount < PageRows()) {
     SetTextColours(Reader.TextFg, Reader.TextBg);
     ClearScreen();
   }
@@ -107,6 +107,16 @@ const KeyBinding KeyTable[] = {
     {'<', FirstPage, false},     {'>', LastPage, false},
 };
 
+// The page for the grid's height: as many lines as the rows above the status line hold,
+// drawn whole at the next pass.
+void LayOutPage(ViewerState& v) {
+  v.PageSize = static_cast<int16_t>(Reader.LineCount < PageRows() ? Reader.LineCount : PageRows());
+  SetTextColours(Reader.TextFg, Reader.TextBg);
+  ClearScreen();
+  PutText(1, ScreenRows(), Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
+  v.PreviousTop = 0;
+}
+
 void ActOnKey(ViewerState& v) {
   for (const KeyBinding& k : KeyTable)
     if (k.Code == v.LastKey) {
@@ -122,7 +132,7 @@ void DrawTextLine(const ViewerState& v, int32_t n) {
   PutText(1, row, Reader.TextFg, Reader.TextBg, PadRight(LineText(*Reader.Lines, static_cast<int>(n)), 80, ' '));
   if (v.MatchColumn == 0) return;
   const int32_t matchRow = v.SearchLine - v.TopLine + 1;
-  if (matchRow < 1 || matchRow > PageRows || v.MatchColumn > 80) return;
+  if (matchRow < 1 || matchRow > PageRows() || v.MatchColumn > 80) return;
   // The highlight stops at column 80; it never runs on to the next row.
   const Text visible = CutText(v.MatchText, static_cast<size_t>(80 - v.MatchColumn + 1));
   PutText(v.MatchColumn, static_cast<int>(matchRow), AlertFg, AlertBg, visible);
@@ -132,14 +142,14 @@ void ViewLines() {
   StatusTexts[1] = Reader.PrintEnabled == 0 ? StatusPrintOff : StatusPrintOn;
   StatusTexts[2] = StatusPrintCommands;
   ViewerState v;
-  v.PageSize = static_cast<int16_t>(Reader.LineCount < PageRows ? Reader.LineCount : PageRows);
   HideCursor();
   SetTextColours(Reader.TextFg, Reader.TextBg);
-  ClearScreen();
-  PutText(1, StatusRow, Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
+  FitGridToTerminal();
+  LayOutPage(v);
 
   while (!v.QuitRequested) {
     SetTextColours(Reader.TextFg, Reader.TextBg);
+    if (FitGridToTerminal()) LayOutPage(v);
     v.SearchLine = v.TopLine;
     if (v.TopLine < 1) v.TopLine = 1;
     if (v.TopLine > Reader.LineCount - v.PageSize + 1) v.TopLine = Reader.LineCount - v.PageSize + 1;

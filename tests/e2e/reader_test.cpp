@@ -190,7 +190,7 @@ TEST_F(ReaderEndToEnd, ATerminalSmallerThanTheScreenAsksToBeEnlarged) {
   small.Rows = 20;
   const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 50)});
   ASSERT_TRUE(Reader.Start(file, small));
-  ASSERT_TRUE(Reader.WaitForText("Please enlarge the terminal to 80 x 25"));
+  ASSERT_TRUE(Reader.WaitForText("Please enlarge the terminal to at least 80 x 24"));
   Reader.SendKey(TermKey::Down);  // held until the terminal is large enough, then acted on
   Reader.SendKey(TermKey::Down);
   Reader.Settle(100);

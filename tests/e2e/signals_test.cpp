@@ -217,7 +217,7 @@ TEST_F(Signals, AResizeTo60By20AndBackBringsTheScreenBackAsItWas) {
     p.Settle(50);
     const std::string before = p.ScreenText();
     p.Resize(60, 20);
-    ASSERT_TRUE(p.WaitForRowText(1, "Please enlarge the terminal to 80 x 25"));
+    ASSERT_TRUE(p.WaitForRowText(1, "Please enlarge the terminal to at least 80 x 24"));
     p.Settle(100);
     EXPECT_TRUE(p.Running());
     p.Resize(80, 25);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* Title = "folio terminal test pattern";
-constexpr const char* EnlargeRequest = "Please enlarge the terminal to 80 x 25";
+constexpr const char* EnlargeRequest = "Please enlarge the terminal to at least 80 x 24";
 
 // A kind of terminal: its name, how many colours it has (16 or more, 8, none), and whether
 // it reports the mouse, has an alternate screen and can hide the cursor.
@@ -37,7 +37,7 @@ std::string TermName(const ::testing::TestParamInfo<Terminal>& info) {
 }
 
 bool StartPattern(PtyProgram& p, const PtyOptions& options = PtyOptions()) {
-  return p.Start(PatternProgram(), options) && p.WaitForRowText(25, "Ready");
+  return p.Start(PatternProgram(), options) && p.WaitForRowText(options.Rows, "Ready");
 }
 
 PtyOptions On(const char* term, const char* locale = "C.UTF-8") {
@@ -65,7 +65,7 @@ class Codes {
     const std::string event = "Event " + std::to_string(Count) + ": code " + std::to_string(codes.back()) + " ";
     return P.WaitUntil(
         [&] {
-          const std::string history = P.RowText(24), line = P.RowText(25);
+          const std::string history = P.RowText(P.Rows() - 1), line = P.RowText(P.Rows());
           const size_t end = history.find_last_not_of(' ');
           return end != std::string::npos && end + 1 >= tail.size() &&
                  history.compare(end + 1 - tail.size(), tail.size(), tail) == 0 && line.compare(0, event.size(), event) == 0 &&
@@ -333,9 +333,9 @@ TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
   p.Send("ab" + p.KeyBytes(TermKey::Down));
   p.Settle(200);
   EXPECT_FALSE(p.ScreenContains("Event"));
-  p.Resize(80, 24);  // one row short is still too small
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 24; }, "the request at 80 x 24"));
-  p.Resize(80, 25);
+  p.Resize(80, 23);  // one row short is still too small
+  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 23; }, "the request at 80 x 23"));
+  p.Resize(80, 24);
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos && At(p, 14, 6) == "┌"; },
                           "the pattern drawn again"));
   Codes codes(p);
@@ -351,8 +351,11 @@ TEST(TerminalSize, StartingSmallShowsTheRequestAtOnce) {
   o.Rows = 30;
   ASSERT_TRUE(p.Start(PatternProgram(), o));
   ASSERT_TRUE(p.WaitForRowText(1, EnlargeRequest));
+  // The request names the terminal's size and the way out.
+  EXPECT_TRUE(p.ScreenContains("(it is 70 x 30)")) << p.ScreenText();
+  EXPECT_TRUE(p.ScreenContains("Ctrl-C")) << p.ScreenText();
   p.Resize(90, 30);
-  ASSERT_TRUE(p.WaitForRowText(25, "Ready"));
+  ASSERT_TRUE(p.WaitForRowText(30, "Ready"));
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
 }
@@ -363,17 +366,19 @@ TEST(TerminalSize, ALargerTerminalShowsBlankCellsBeyondTheGrid) {
   o.Cols = 100;
   o.Rows = 30;
   ASSERT_TRUE(StartPattern(p, o));
-  for (int row : {1, 3, 25}) {
+  for (int row : {1, 3, 30}) {
     for (int col = 81; col <= 100; ++col) {
       EXPECT_EQ(At(p, col, row), " ") << col << "," << row;
       EXPECT_EQ(p.Cell(col, row).Bg, -1) << col << "," << row;
     }
   }
-  for (int row = 26; row <= 30; ++row) EXPECT_EQ(p.RowText(row), std::string(100, ' '));
-  // Growing or shrinking while the grid fits draws it again in full.
+  // The grid is as tall as the terminal: the rows between the pattern and its last two rows
+  // are blank.
+  for (int row = 24; row <= 28; ++row) EXPECT_EQ(p.RowText(row), std::string(100, ' '));
+  // Growing or shrinking draws it again in full, laid out for the new height.
   p.Resize(120, 40);
   ASSERT_TRUE(p.WaitUntil([&] { return p.Cols() == 120 && p.RowText(1).find(Title) != std::string::npos &&
-                                       p.RowText(25).find("Ready") != std::string::npos; },
+                                       p.RowText(40).find("Ready") != std::string::npos; },
                           "the pattern at 120 x 40"));
   p.Resize(80, 25);
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos &&

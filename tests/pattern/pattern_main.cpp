@@ -1,18 +1,22 @@
 // folio-pattern: the terminal device's test pattern. It shows the 16 colours, the three frame
 // styles, all 256 glyphs and the arrows, then the code of every key and mouse event it reads
-// on the bottom row (and the latest codes above it), until q. 'c' shows or hides the cursor. The end-to-end tests read this
-// screen, and a person can check the same things by eye.
+// on the bottom row (and the latest codes above it), until q. 'c' shows or hides the cursor.
+// It fills a terminal of any height the reader takes, its last rows at the bottom, and lays
+// itself out again when the height changes. The end-to-end tests read this screen, and a
+// person can check the same things by eye.
 #include <cstdio>
 #include <string>
 
 #include "screen/device.h"
 #include "screen/grid.h"
+#include "screen/key_codes.h"
 #include "terminal/terminal_device.h"
 #include "screen/toolkit.h"
 
 namespace {
 
-constexpr int StatusRow = 25, HistoryRow = 24;
+int StatusRow() { return ScreenRows(); }
+int HistoryRow() { return ScreenRows() - 1; }
 constexpr int CursorCol = 10, CursorRow = 23;
 
 Text TwoDigits(int n) { return (n < 10 ? " " : "") + IntToText(n); }
@@ -43,16 +47,20 @@ void DrawPattern() {
   SetCursor(CursorCol, CursorRow);
 }
 
-// The codes read so far, the newest last, as many as fit on the row.
+// The codes read so far, the newest last, as many as fit on the row, and the status line.
 Text History;
+Text Status = "Ready";
 
 void ShowStatus(long count, KeyEvent event, unsigned buttons) {
   History += " " + IntToText(event.Code);
   while (History.size() > 72) History.erase(0, History.find(' ', 1));
-  PutText(1, HistoryRow, 7, 0, PadRight("Codes:" + History, 80, ' '));
-  const Text line = "Event " + IntToText(count) + ": code " + IntToText(event.Code) + (event.IsText ? " typed" : " key") +
-                    "  buttons " + IntToText(buttons);
-  PutText(1, StatusRow, 0, 7, PadRight(line, 80, ' '));
+  Status = "Event " + IntToText(count) + ": code " + IntToText(event.Code) + (event.IsText ? " typed" : " key") +
+           "  buttons " + IntToText(buttons);
+}
+
+void DrawStatus() {
+  if (!History.empty()) PutText(1, HistoryRow(), 7, 0, PadRight("Codes:" + History, 80, ' '));
+  PutText(1, StatusRow(), 0, 7, PadRight(Status, 80, ' '));
 }
 
 }  // namespace
@@ -64,15 +72,25 @@ int main() {
     return 1;
   }
   ActiveDevice = device;
+  SetGridRows(device->TerminalRows(), 0x07);
   DrawPattern();
-  PutText(1, StatusRow, 0, 7, PadRight("Ready", 80, ' '));
+  DrawStatus();
   long count = 0;
   for (;;) {
     device->Present(Screen);
     const KeyEvent event = device->ReadEvent();
     if (event.IsText && event.Code == 'q') break;
+    if (!event.IsText && event.Code == KeyResized) {
+      const bool visible = Screen.Cursor.Visible;
+      SetGridRows(device->TerminalRows(), 0x07);
+      DrawPattern();
+      Screen.Cursor.Visible = visible;
+      DrawStatus();
+      continue;
+    }
     if (event.IsText && event.Code == 'c') Screen.Cursor.Visible = !Screen.Cursor.Visible;
     ShowStatus(++count, event, device->MouseButtons());
+    DrawStatus();
   }
   CloseTerminal();
   return 0;

@@ -14,7 +14,7 @@ inline Text RowText(int row, const ScreenGrid& grid = Screen) {
 // The whole grid, characters and attributes, for comparing two screens.
 inline Text GridText(const ScreenGrid& grid) {
   Text text;
-  for (int r = 0; r < ScreenRows; ++r)
+  for (int r = 0; r < DesignRows; ++r)
     for (int c = 0; c < ScreenCols; ++c) {
       text.push_back(static_cast<char>(grid.Cells[r][c].Char));
       text.push_back(static_cast<char>(grid.Cells[r][c].Attr));

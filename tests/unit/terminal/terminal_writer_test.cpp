@@ -25,7 +25,7 @@ int PcFromTerminal(int index) { return (index & 0x0A) | ((index & 1) << 2) | ((i
 // An 80 x 25 terminal emulated by libvterm, fed the writer's bytes.
 class Emulator {
  public:
-  explicit Emulator(bool utf8 = true, int rows = ScreenRows, int cols = ScreenCols) {
+  explicit Emulator(bool utf8 = true, int rows = DesignRows, int cols = ScreenCols) {
     Vt = vterm_new(rows, cols);
     vterm_set_utf8(Vt, utf8 ? 1 : 0);
     Vs = vterm_obtain_screen(Vt);
@@ -65,7 +65,7 @@ enum class Colours { Sixteen, Eight, None };
 void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, const std::string& what,
                  const std::function<char32_t(uint8_t)>& glyph = ReferenceGlyph) {
   int wrong = 0;
-  for (int r = 0; r < ScreenRows && wrong < 5; ++r)
+  for (int r = 0; r < DesignRows && wrong < 5; ++r)
     for (int c = 0; c < ScreenCols && wrong < 5; ++c) {
       const Cell& cell = grid.Cells[r][c];
       const Emulator::Shown s = e.At(r, c);
@@ -93,27 +93,31 @@ void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, con
 // a status row in black on cyan.
 ScreenGrid Page(int top, const std::string& status = "Status") {
   ScreenGrid g = {};
-  for (int r = 0; r < ScreenRows - 1; ++r) {
+  for (int r = 0; r < DesignRows - 1; ++r) {
     std::string line = "Line " + std::to_string(top + r) + " ";
     for (int i = 0; i < 40; ++i) line += static_cast<char>('a' + (top + r + i) % 26);
     for (int c = 0; c < ScreenCols; ++c)
       g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '), 0x17};
   }
   for (int c = 0; c < ScreenCols; ++c)
-    g.Cells[ScreenRows - 1][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(status.size()) ? status[c] : ' '), 0x30};
+    g.Cells[DesignRows - 1][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(status.size()) ? status[c] : ' '), 0x30};
   g.Cursor = CursorState{1, 1, false};
   return g;
 }
 
 // Terminals by what they lack, from the built-in xterm description.
-TerminalCaps Xterm() {
-  TerminalCaps k = BuiltInXtermCaps();
-  k.Rep = "%p1%c\033[%p2%{1}%-%db";
-  return k;
-}
+TerminalCaps Xterm() { return BuiltInXtermCaps(); }
 TerminalCaps WithoutRegion() {
   TerminalCaps k = Xterm();
   k.Csr.clear();
+  return k;
+}
+TerminalCaps WithoutRegionOrLineInsert() {
+  TerminalCaps k = WithoutRegion();
+  k.Il1.clear();
+  k.Il.clear();
+  k.Dl1.clear();
+  k.Dl.clear();
   return k;
 }
 TerminalCaps WithoutErase() {
@@ -121,20 +125,15 @@ TerminalCaps WithoutErase() {
   k.Bce = false;
   return k;
 }
-TerminalCaps WithoutRepeat() {
-  TerminalCaps k = Xterm();
-  k.Rep.clear();
-  return k;
-}
 TerminalCaps EightColours() {
-  TerminalCaps k = WithoutRepeat();
+  TerminalCaps k = Xterm();
   k.Colours = 8;
   k.Setaf = "\033[3%p1%dm";
   k.Setab = "\033[4%p1%dm";
   return k;
 }
 TerminalCaps NoColours() {
-  TerminalCaps k = WithoutRepeat();
+  TerminalCaps k = Xterm();
   k.Colours = 0;
   k.Setaf.clear();
   k.Setab.clear();
@@ -148,10 +147,33 @@ TerminalCaps WrapsAtOnce() {
   k.Xenl = false;
   return k;
 }
+// Like ansi: the corner cell goes in by inserting the cell before it.
 TerminalCaps WrapsAtOnceWithoutMargins() {
   TerminalCaps k = WrapsAtOnce();
   k.Rmam.clear();
   k.Smam.clear();
+  return k;
+}
+TerminalCaps WrapsAtOnceWithInsertMode() {
+  TerminalCaps k = WrapsAtOnceWithoutMargins();
+  k.Ich1.clear();
+  k.Ich.clear();
+  return k;
+}
+TerminalCaps WrapsAtOnceWithNoWayToTheCorner() {
+  TerminalCaps k = WrapsAtOnceWithInsertMode();
+  k.Smir.clear();
+  k.Rmir.clear();
+  return k;
+}
+// Like ansi: no scroll region, lines inserted and deleted, wrapping at once, 8 colours.
+TerminalCaps AnsiLike() {
+  TerminalCaps k = WrapsAtOnceWithoutMargins();
+  k.Csr.clear();
+  k.Bce = false;
+  k.Colours = 8;
+  k.Setaf = "\033[3%p1%dm";
+  k.Setab = "\033[4%p1%dm";
   return k;
 }
 
@@ -189,13 +211,13 @@ ScreenGrid Top25() { return Page(25); }
 // A page of lines that fill the whole width, for a page change onto shorter lines.
 ScreenGrid FullWidth() {
   ScreenGrid g = Page(1);
-  for (int r = 0; r < ScreenRows - 1; ++r)
+  for (int r = 0; r < DesignRows - 1; ++r)
     for (int c = 0; c < ScreenCols; ++c) g.Cells[r][c].Char = static_cast<uint8_t>('A' + (r + c) % 26);
   return g;
 }
 ScreenGrid BottomRight() {
   ScreenGrid g = Page(1);
-  g.Cells[ScreenRows - 1][ScreenCols - 1] = Cell{'#', 0x4E};
+  g.Cells[DesignRows - 1][ScreenCols - 1] = Cell{'#', 0x4E};
   return g;
 }
 ScreenGrid ColourMidRow() {
@@ -233,6 +255,13 @@ void OneReverseIndexAndTheNewLine(const std::string& update) {
   EXPECT_EQ(Count(update, "\033M"), 1u) << update;
   EXPECT_LT(update.size(), 120u) << update;
 }
+void OneLineDeletedAndOneInserted(const std::string& update) {
+  // Without a region the status row moves with a deleted line and comes back with an
+  // inserted one: two sequences and the new line, never the whole page.
+  EXPECT_EQ(Count(update, "\033[M"), 1u) << update;
+  EXPECT_EQ(Count(update, "\033[L"), 1u) << update;
+  EXPECT_LT(update.size(), 140u) << update;
+}
 void NoScrollWithoutARegion(const std::string& update) {
   // Without a region a scroll would move the status row too: the rows are rewritten.
   EXPECT_EQ(Count(update, "\033[1;24r"), 0u) << update;
@@ -252,27 +281,28 @@ void OneSgrEachChange(const std::string& update) {
   EXPECT_EQ(Count(update, "\033[93;41m"), 1u) << update;
   EXPECT_EQ(Count(update, "\033[97;44m"), 1u) << update;
 }
-void RepeatedRuns(const std::string& update) {
-  // The backdrop's runs go out as one glyph and a count: far fewer than 3 bytes a cell.
-  EXPECT_GT(Count(update, "b"), 20u);
-  EXPECT_LT(update.size(), 800u) << update.size();
-}
 void NoRepeat(const std::string& update) { EXPECT_EQ(Count(update, "b"), 0u) << update; }
 
 const Change Changes[] = {
     {"a one-line scroll up", Xterm, Colours::Sixteen, Top1, Top2, OneLineFeedAndTheNewLine},
     {"a one-line scroll down", Xterm, Colours::Sixteen, Top2, Top1, OneReverseIndexAndTheNewLine},
-    {"a scroll without a scroll region", WithoutRegion, Colours::Sixteen, Top1, Top2, NoScrollWithoutARegion},
+    {"a scroll without a scroll region", WithoutRegion, Colours::Sixteen, Top1, Top2, OneLineDeletedAndOneInserted},
+    {"a scroll down without a scroll region", WithoutRegion, Colours::Sixteen, Top2, Top1, OneLineDeletedAndOneInserted},
+    {"a scroll without a region or line insert", WithoutRegionOrLineInsert, Colours::Sixteen, Top1, Top2,
+     NoScrollWithoutARegion},
+    {"a scroll on an ansi-like terminal", AnsiLike, Colours::Eight, Top1, Top2, OneLineDeletedAndOneInserted},
     {"a page change", Xterm, Colours::Sixteen, Top1, Top25, nullptr},
     {"a page change onto shorter lines", Xterm, Colours::Sixteen, FullWidth, Top25, RegionScrolledAwayWhole},
     {"a page change onto shorter lines, without background colour erase", WithoutErase, Colours::Sixteen, FullWidth,
      Top25, nullptr},
     {"the bottom-right cell", Xterm, Colours::Sixteen, Top1, BottomRight, nullptr},
     {"the bottom-right cell, wrapping at once", WrapsAtOnce, Colours::Sixteen, Top1, BottomRight, nullptr},
+    {"the bottom-right cell by insertion", WrapsAtOnceWithoutMargins, Colours::Sixteen, Top1, BottomRight, nullptr},
+    {"the bottom-right cell in insert mode", WrapsAtOnceWithInsertMode, Colours::Sixteen, Top1, BottomRight, nullptr},
     {"a colour change mid-row", Xterm, Colours::Sixteen, Top1, ColourMidRow, OneSgrEachChange},
     {"without background colour erase", WithoutErase, Colours::Sixteen, Top1, Top25, NoErase},
-    {"the backdrop with the repeat sequence", Xterm, Colours::Sixteen, Blank, Backdrop, RepeatedRuns},
-    {"the backdrop without the repeat sequence", WithoutRepeat, Colours::Sixteen, Blank, Backdrop, NoRepeat},
+    // Many terminals repeat nothing, or only ASCII (tmux before 3.5): runs go out glyph by glyph.
+    {"the backdrop", Xterm, Colours::Sixteen, Blank, Backdrop, NoRepeat},
     {"8 colours, bright as bold", EightColours, Colours::Eight, Top1, ColourMidRow, nullptr},
     {"8 colours, a scroll", EightColours, Colours::Eight, Top1, Top2, nullptr},
     {"no colours", NoColours, Colours::None, Top1, ColourMidRow, nullptr},
@@ -284,7 +314,7 @@ TEST(TerminalWriter, EachChangeShowsTheGridOnTheTerminal) {
     SCOPED_TRACE(change.Name);
     const TerminalCaps caps = change.Caps();
     TerminalWriter w;
-    StartWriter(w, caps, true, ScreenRows, ScreenCols);
+    StartWriter(w, caps, true, DesignRows, ScreenCols);
     Emulator e;
     std::string first, update;
     const ScreenGrid before = change.Before(), after = change.After();
@@ -308,7 +338,7 @@ TEST(TerminalWriter, LinesScrolledOneByOneCostOneChangeOfColoursEach) {
   // once, and scrolls with one line feed.
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
-  StartWriter(w, caps, true, ScreenRows, ScreenCols);
+  StartWriter(w, caps, true, DesignRows, ScreenCols);
   Emulator e;
   std::string out;
   WriteGrid(w, Page(1, "Top= 1"), out);
@@ -340,35 +370,35 @@ class GridSeries {
     switch (Next(6)) {
       case 0:  // a line scrolls in at the bottom or the top of rows 1 to 24
         if (Next(2) == 0) {
-          for (int r = 0; r < ScreenRows - 2; ++r) std::memcpy(g.Cells[r], g.Cells[r + 1], sizeof g.Cells[r]);
-          Line(g, ScreenRows - 2);
+          for (int r = 0; r < DesignRows - 2; ++r) std::memcpy(g.Cells[r], g.Cells[r + 1], sizeof g.Cells[r]);
+          Line(g, DesignRows - 2);
         } else {
-          for (int r = ScreenRows - 2; r > 0; --r) std::memcpy(g.Cells[r], g.Cells[r - 1], sizeof g.Cells[r]);
+          for (int r = DesignRows - 2; r > 0; --r) std::memcpy(g.Cells[r], g.Cells[r - 1], sizeof g.Cells[r]);
           Line(g, 0);
         }
         break;
       case 1:  // a new page
-        for (int r = 0; r < ScreenRows - 1; ++r) Line(g, r);
+        for (int r = 0; r < DesignRows - 1; ++r) Line(g, r);
         break;
       case 2: {  // a box of one glyph and colour
-        const int top = static_cast<int>(Next(ScreenRows)), left = static_cast<int>(Next(ScreenCols));
+        const int top = static_cast<int>(Next(DesignRows)), left = static_cast<int>(Next(ScreenCols));
         const int rows = 1 + static_cast<int>(Next(8)), cols = 1 + static_cast<int>(Next(40));
         const Cell fill = {static_cast<uint8_t>(Next(256)), Attr()};
-        for (int r = top; r < top + rows && r < ScreenRows; ++r)
+        for (int r = top; r < top + rows && r < DesignRows; ++r)
           for (int c = left; c < left + cols && c < ScreenCols; ++c) g.Cells[r][c] = fill;
         break;
       }
       case 3:  // the status row
-        Line(g, ScreenRows - 1);
+        Line(g, DesignRows - 1);
         break;
       default:  // a few cells anywhere, the last ones of rows and of the screen among them
         for (int i = 0; i < 5; ++i) {
-          const int r = Next(4) == 0 ? ScreenRows - 1 : static_cast<int>(Next(ScreenRows));
+          const int r = Next(4) == 0 ? DesignRows - 1 : static_cast<int>(Next(DesignRows));
           const int c = Next(3) == 0 ? ScreenCols - 1 : static_cast<int>(Next(ScreenCols));
           g.Cells[r][c] = Cell{static_cast<uint8_t>(Next(256)), Attr()};
         }
     }
-    g.Cursor = CursorState{1 + static_cast<int>(Next(ScreenCols)), 1 + static_cast<int>(Next(ScreenRows)), Next(3) == 0};
+    g.Cursor = CursorState{1 + static_cast<int>(Next(ScreenCols)), 1 + static_cast<int>(Next(DesignRows)), Next(3) == 0};
   }
 
  private:
@@ -392,7 +422,9 @@ TEST(TerminalWriter, EveryGridOfALongSeriesIsShownOnEveryKindOfTerminal) {
       {"xterm", Xterm, Colours::Sixteen},
       {"without a scroll region", WithoutRegion, Colours::Sixteen},
       {"without background colour erase", WithoutErase, Colours::Sixteen},
-      {"without the repeat sequence", WithoutRepeat, Colours::Sixteen},
+      {"without a region or line insert", WithoutRegionOrLineInsert, Colours::Sixteen},
+      {"ansi-like", AnsiLike, Colours::Eight},
+      {"wrapping at once, insert mode", WrapsAtOnceWithInsertMode, Colours::Sixteen},
       {"8 colours", EightColours, Colours::Eight},
       {"no colours", NoColours, Colours::None},
       {"wrapping at once", WrapsAtOnce, Colours::Sixteen},
@@ -401,13 +433,13 @@ TEST(TerminalWriter, EveryGridOfALongSeriesIsShownOnEveryKindOfTerminal) {
     SCOPED_TRACE(kind.Name);
     const TerminalCaps caps = kind.Caps();
     TerminalWriter w;
-    StartWriter(w, caps, true, ScreenRows, ScreenCols);
+    StartWriter(w, caps, true, DesignRows, ScreenCols);
     Emulator e;
     GridSeries series(12345);
     ScreenGrid g = Page(1);
     for (int step = 0; step < 300 && !::testing::Test::HasFailure(); ++step) {
       if (step > 0) series.Change(g);
-      if (step == 150) ForgetTerminal(w, ScreenRows, ScreenCols);
+      if (step == 150) ForgetTerminal(w, DesignRows, ScreenCols);
       std::string out;
       WriteGrid(w, g, out);
       e.Feed(out);
@@ -419,18 +451,19 @@ TEST(TerminalWriter, EveryGridOfALongSeriesIsShownOnEveryKindOfTerminal) {
 TEST(TerminalWriter, TheBottomRightCellNeverScrollsTheScreen) {
   // Written with auto margins off where the terminal would wrap at once; left alone where it
   // cannot turn them off. Either way the first row stays where it is.
-  for (TerminalCaps (*caps)() : {Xterm, WrapsAtOnce, WrapsAtOnceWithoutMargins}) {
+  for (TerminalCaps (*caps)() :
+       {Xterm, WrapsAtOnce, WrapsAtOnceWithoutMargins, WrapsAtOnceWithInsertMode, WrapsAtOnceWithNoWayToTheCorner}) {
     const TerminalCaps k = caps();
     TerminalWriter w;
-    StartWriter(w, k, true, ScreenRows, ScreenCols);
+    StartWriter(w, k, true, DesignRows, ScreenCols);
     Emulator e;
     std::string out;
     WriteGrid(w, BottomRight(), out);
     e.Feed(out);
     EXPECT_EQ(e.At(0, 0).Char, U'L');
     EXPECT_EQ(e.At(1, 5).Char, U'2');
-    if (k.Xenl || !k.Rmam.empty()) {
-      EXPECT_EQ(e.At(ScreenRows - 1, ScreenCols - 1).Char, U'#');
+    if (k.Xenl || !k.Rmam.empty() || !k.Ich.empty() || !k.Smir.empty()) {
+      EXPECT_EQ(e.At(DesignRows - 1, ScreenCols - 1).Char, U'#');
     }
   }
 }
@@ -438,15 +471,15 @@ TEST(TerminalWriter, TheBottomRightCellNeverScrollsTheScreen) {
 TEST(TerminalWriter, AfterAResizeOrAStopTheWholeGridIsWrittenOnce) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
-  StartWriter(w, caps, true, ScreenRows, ScreenCols);
+  StartWriter(w, caps, true, DesignRows, ScreenCols);
   std::string out;
   WriteGrid(w, Page(1), out);
   // The terminal shows anything now: another program's screen, say.
   Emulator e;
   std::string garbage = "\033[42;35m";
-  for (int i = 0; i < ScreenRows * ScreenCols; ++i) garbage += static_cast<char>('!' + i % 90);
+  for (int i = 0; i < DesignRows * ScreenCols; ++i) garbage += static_cast<char>('!' + i % 90);
   e.Feed(garbage);
-  ForgetTerminal(w, ScreenRows, ScreenCols);
+  ForgetTerminal(w, DesignRows, ScreenCols);
   std::string whole;
   WriteGrid(w, Page(1), whole);
   e.Feed(whole);
@@ -456,17 +489,17 @@ TEST(TerminalWriter, AfterAResizeOrAStopTheWholeGridIsWrittenOnce) {
   EXPECT_EQ(again, "");
 }
 
-TEST(TerminalWriter, ALargerTerminalKeepsItsOwnColoursBeyondTheGrid) {
+TEST(TerminalWriter, AWiderTerminalKeepsItsOwnColoursBeyondTheGrid) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
-  StartWriter(w, caps, true, 30, 100);
-  Emulator e(true, 30, 100);
+  StartWriter(w, caps, true, DesignRows, 100);
+  Emulator e(true, DesignRows, 100);
   // The first screen, a scroll up and one down, and a page change onto shorter lines.
   std::string out;
   for (const ScreenGrid& g : {Page(1), Page(2), Page(1), FullWidth(), Page(25)}) WriteGrid(w, g, out);
   e.Feed(out);
   ExpectShows(e, Page(25), Colours::Sixteen, "the grid");
-  for (int r : {0, 12, 22, 23, 24, 27})
+  for (int r : {0, 12, 22, 23, 24})
     for (int c : {80, 99}) {
       EXPECT_EQ(e.At(r, c).Char, U' ');
       EXPECT_EQ(e.At(r, c).Bg, -1) << r << "," << c;
@@ -476,7 +509,7 @@ TEST(TerminalWriter, ALargerTerminalKeepsItsOwnColoursBeyondTheGrid) {
 TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
-  StartWriter(w, caps, false, ScreenRows, ScreenCols);
+  StartWriter(w, caps, false, DesignRows, ScreenCols);
   ScreenGrid g = Page(1);
   const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC9, 0xCD, 'a', 0x82, 0x01};
   const char32_t shown[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘', U'┌', U'─', U'a', U'e', U'o'};
@@ -489,18 +522,94 @@ TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns
   for (unsigned char ch : out) EXPECT_LT(ch, 0x80) << "only ASCII reaches a terminal without UTF-8";
 }
 
-TEST(TerminalWriter, NoticeAskingToEnlargeIsCutToTheWidth) {
+TEST(TerminalWriter, NoticeAskingToEnlargeIsWrappedAtTheWidth) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
   StartWriter(w, caps, true, 20, 30);
   Emulator e(true, 20, 30);
   std::string out;
-  WriteNotice(w, "Please enlarge the terminal to 80 x 25", out);
+  const std::string notice = "Please enlarge the terminal to at least 80 x 24 (it is 30 x 20), or press Ctrl-C to leave.";
+  WriteNotice(w, notice.c_str(), out);
   e.Feed(out);
-  std::string row;
-  for (int c = 0; c < 30; ++c) row += Utf8(e.At(0, c).Char);
-  EXPECT_EQ(row, "Please enlarge the terminal to");
-  EXPECT_EQ(e.At(1, 0).Char, U' ');
+  // Word by word on rows of at most 29 columns (the last column would wrap at once on
+  // some terminals); read back, the rows give the notice.
+  std::string joined;
+  int rows = 0;
+  for (int r = 0; r < 20; ++r) {
+    std::string row;
+    for (int c = 0; c < 30; ++c) row += Utf8(e.At(r, c).Char);
+    EXPECT_EQ(row.back(), ' ') << r;
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    if (row.empty()) continue;
+    ++rows;
+    joined += (joined.empty() ? "" : " ") + row;
+  }
+  EXPECT_EQ(joined, notice);
+  EXPECT_GE(rows, 3);
+}
+
+// A grid of the design's 25 rows on a terminal of another height, before the program has
+// laid its screen out again: its rows from the top, its last row on the terminal's last.
+TEST(TerminalWriter, AGridOfAnotherHeightKeepsItsLastRowOnTheTerminalsLast) {
+  for (int termRows : {24, 40}) {
+    SCOPED_TRACE(termRows);
+    const TerminalCaps caps = Xterm();
+    TerminalWriter w;
+    StartWriter(w, caps, true, termRows, ScreenCols);
+    Emulator e(true, termRows, ScreenCols);
+    std::string out;
+    WriteGrid(w, Page(1), out);
+    WriteGrid(w, Page(2), out);
+    e.Feed(out);
+    const ScreenGrid g = Page(2);
+    const int kept = (termRows < DesignRows ? termRows : DesignRows) - 1;
+    for (int r = 0; r < termRows; ++r)
+      for (int c = 0; c < ScreenCols; c += 7) {
+        const char32_t want = r < kept ? ReferenceGlyph(g.Cells[r][c].Char)
+                              : r == termRows - 1 ? ReferenceGlyph(g.Cells[DesignRows - 1][c].Char)
+                                                  : U' ';
+        EXPECT_EQ(Utf8(e.At(r, c).Char), Utf8(want)) << r << "," << c;
+      }
+  }
+}
+
+// A grid as tall as the terminal: the region is every row but the last, so a scroll moves
+// every row of the page and none of the status line.
+TEST(TerminalWriter, AGridAsTallAsTheTerminalScrollsAboveItsLastRow) {
+  for (int rows : {24, 40}) {
+    SCOPED_TRACE(rows);
+    const TerminalCaps caps = Xterm();
+    TerminalWriter w;
+    StartWriter(w, caps, true, rows, ScreenCols);
+    Emulator e(true, rows, ScreenCols);
+    auto page = [rows](int top) {
+      ScreenGrid g = {};
+      g.Rows = rows;
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < ScreenCols; ++c) {
+          const std::string line = r == rows - 1 ? "Status " + std::to_string(top) : "line " + std::to_string(top + r);
+          g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '),
+                               static_cast<uint8_t>(r == rows - 1 ? 0x30 : 0x17)};
+        }
+      g.Cursor = CursorState{1, 1, false};
+      return g;
+    };
+    std::string out;
+    WriteGrid(w, page(1), out);
+    std::string update;
+    WriteGrid(w, page(2), update);
+    EXPECT_EQ(Count(update, CapWith(caps.Csr, 0, rows - 2)), 1u) << update;
+    e.Feed(out + update);
+    const ScreenGrid want = page(2);
+    for (int r = 0; r < rows; ++r) {
+      std::string shown, wanted;
+      for (int c = 0; c < 12; ++c) {
+        shown += Utf8(e.At(r, c).Char);
+        wanted += Utf8(ReferenceGlyph(want.Cells[r][c].Char));
+      }
+      EXPECT_EQ(shown, wanted) << "row " << r;
+    }
+  }
 }
 
 TEST(TerminalCaps, PaddingIsTakenOut) {

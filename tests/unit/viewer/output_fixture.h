@@ -52,7 +52,7 @@ class OutputTest : public ::testing::Test {
 
   // Something on every row, so that a popup's restoring can be seen.
   void FillScreen() {
-    for (int row = 1; row <= ScreenRows; ++row)
+    for (int row = 1; row <= DesignRows; ++row)
       PutText(1, row, 7, 1, Text(80, static_cast<char>('a' + row % 26)));
   }
 
