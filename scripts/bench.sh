@@ -4,7 +4,8 @@
 # documents, runs both programs in an 80 x 25 pseudo-terminal (folio-screen-bench), then the
 # Google Benchmark of unpacking and packing (folio-pack-bench), the whole-file check
 # (bench/check_bench.sh); and, where the build made the aarch64 reader, its stub and its
-# start-up under qemu-user.
+# start-up under qemu-user. The screen figures are taken on xterm-256color and on
+# screen-256color.
 #   scripts/bench.sh [RUNS]      (start-up times are the median of RUNS starts, default 21)
 # Timings depend on the machine and on whatever else it is doing; run it on a quiet one.
 set -euo pipefail
@@ -50,6 +51,11 @@ echo
 "$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
   --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \
   --catalogue "$texts/catalogue-250.reader" --floor "$build/bench/ncurses-floor" --runs "$runs"
+# The same on screen's description, which has no background colour erase: what tmux and
+# screen users get.
+"$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
+  --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \
+  --catalogue "$texts/catalogue-250.reader" --term screen-256color --runs "$runs"
 # The aarch64 reader, where this build made one: its stub, and its start-up under qemu-user
 # as a sanity figure.
 arm_stub="$build/aarch64/src/app/folio-reader"

@@ -4,7 +4,7 @@
 #include "screen/grid.h"
 #include "text/text.h"
 
-// Row r (1 to 25) of the grid as its 80 character bytes.
+// Row r (from 1) of the grid as its 80 character bytes.
 inline Text RowText(int row, const ScreenGrid& grid = Screen) {
   Text text;
   for (int c = 0; c < ScreenCols; ++c) text.push_back(static_cast<char>(grid.Cells[row - 1][c].Char));
@@ -14,7 +14,7 @@ inline Text RowText(int row, const ScreenGrid& grid = Screen) {
 // The whole grid, characters and attributes, for comparing two screens.
 inline Text GridText(const ScreenGrid& grid) {
   Text text;
-  for (int r = 0; r < DesignRows; ++r)
+  for (int r = 0; r < grid.Rows; ++r)
     for (int c = 0; c < ScreenCols; ++c) {
       text.push_back(static_cast<char>(grid.Cells[r][c].Char));
       text.push_back(static_cast<char>(grid.Cells[r][c].Attr));

@@ -122,3 +122,37 @@ TEST_F(CatalogueTest, ACountAboveTheDirectoryNeverReadsPastItsSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu on a terminal of another height: the backdrop fills every row, the hint stands on
+// the last, the list where it always is; a resize lays the menu out again with the same title
+// highlighted, and the document opened from it has its status line on the last row.
+TEST_F(CatalogueTest, OnAnyHeightTheHintTakesTheLastRowAndAResizeLaysTheMenuOutAgain) {
+  TestCatalogue cat;
+  cat.FillChar = 0xB0;
+  Device.Rows = 24;
+  ActiveDevice = &Device;
+  FitGridToTerminal();
+  RunMenu(cat, NumberedDocuments(3), {Key(KeyDown), Resized(40), Key(KeyEnter), Key('q'), Key(KeyEsc)});
+  // Shown: the menu at 24 rows, after Down, after the resize, the document, the menu again.
+  ASSERT_EQ(Device.Shown.size(), 5u);
+  const ScreenGrid& small = Device.Shown[1];
+  const Text fillRow(80, '\xB0');
+  EXPECT_EQ(small.Rows, 24);
+  EXPECT_EQ(RowText(24, small), Text(16, '\xB0') + Hint + Text(17, '\xB0'));
+  EXPECT_EQ(RowText(23, small), fillRow);
+  EXPECT_EQ(small.Cells[6][ListLeftFrame - 1].Char, 0xDA);
+  const ScreenGrid& tall = Device.Shown[2];
+  EXPECT_EQ(tall.Rows, 40);
+  EXPECT_EQ(RowText(40, tall), Text(16, '\xB0') + Hint + Text(17, '\xB0'));
+  for (int row : {24, 25, 39}) EXPECT_EQ(RowText(row, tall), fillRow) << row;
+  // The highlight stayed on the second title through the resize: Enter opened it.
+  EXPECT_EQ(RowText(9, tall), RowText(9, small));
+  const ScreenGrid& document = Device.Shown[3];
+  EXPECT_EQ(RowText(1, document).substr(0, 9), "D2 line 1");
+  EXPECT_EQ(RowText(40, document).substr(0, 9), " Top= 1/3");
+  EXPECT_EQ(RowText(40, Device.Shown[4]), RowText(40, tall));
+}
+
+}  // namespace
