@@ -22,10 +22,12 @@ struct CursorState {
   bool Visible;
 };
 
+// Rows has no initializer so that the grids of the program stay in zeroed memory rather
+// than in the file; whoever makes a grid sets it (the run's reset sets the screen's).
 struct ScreenGrid {
   Cell Cells[MaxScreenRows][ScreenCols];
   CursorState Cursor;
-  int Rows = DesignRows;  // rows in use, MinScreenRows to MaxScreenRows
+  int Rows;  // rows in use, MinScreenRows to MaxScreenRows
 };
 
 extern ScreenGrid Screen;

@@ -526,7 +526,7 @@ namespace {
 // the terminal's height yet, its rows from the top and its last row on the terminal's last,
 // blank rows between.
 const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
-  if (grid.Rows == rows) return grid;
+  if (grid.Rows == rows || grid.Rows < 1) return grid;
   static ScreenGrid fitted;
   fitted.Rows = rows;
   const int kept = (grid.Rows < rows ? grid.Rows : rows) - 1;

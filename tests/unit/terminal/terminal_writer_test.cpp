@@ -93,6 +93,7 @@ void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, con
 // a status row in black on cyan.
 ScreenGrid Page(int top, const std::string& status = "Status") {
   ScreenGrid g = {};
+  g.Rows = DesignRows;
   for (int r = 0; r < DesignRows - 1; ++r) {
     std::string line = "Line " + std::to_string(top + r) + " ";
     for (int i = 0; i < 40; ++i) line += static_cast<char>('a' + (top + r + i) % 26);
@@ -229,6 +230,7 @@ ScreenGrid ColourMidRow() {
 // The catalogue's backdrop: a shade glyph over the whole screen, a box in the middle.
 ScreenGrid Backdrop() {
   ScreenGrid g = {};
+  g.Rows = DesignRows;
   for (auto& row : g.Cells)
     for (Cell& cell : row) cell = Cell{0xB0, 0x17};
   for (int r = 8; r < 14; ++r)
@@ -238,6 +240,7 @@ ScreenGrid Backdrop() {
 }
 ScreenGrid Blank() {
   ScreenGrid g = {};
+  g.Rows = DesignRows;
   for (auto& row : g.Cells)
     for (Cell& cell : row) cell = Cell{' ', 0x07};
   g.Cursor = CursorState{1, 1, false};
