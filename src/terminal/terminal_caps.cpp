@@ -70,6 +70,7 @@ TerminalCaps ReadTerminalCaps(const char* termName) {
   c.Indn = Str("indn");
   c.Clear = Str("clear");
   c.El = Str("el");
+  c.Ech = Str("ech");
   c.Il1 = Str("il1");
   c.Dl1 = Str("dl1");
   c.Il = Str("il");
@@ -151,6 +152,7 @@ TerminalCaps BuiltInXtermCaps() {
   c.Indn = "\033[%p1%dS";
   c.Clear = "\033[H\033[2J";
   c.El = "\033[K";
+  c.Ech = "\033[%p1%dX";
   c.Il1 = "\033[L";
   c.Dl1 = "\033[M";
   c.Il = "\033[%p1%dL";

@@ -13,9 +13,10 @@ struct TerminalCaps {
   // Scrolling: the scroll region, a line feed or reverse index at its edges, and a scroll
   // of the region by a count of lines wherever the cursor is.
   std::string Csr, Ind, Ri, Indn;
-  // Erasing, and inserting and deleting lines (a scroll where there is no region) and
+  // Erasing (to the end of the line, or a count of characters from the cursor), and
+  // inserting and deleting lines (a scroll where there is no region) and
   // characters (the bottom-right cell of a terminal that wraps at once).
-  std::string Clear, El, Il1, Dl1, Il, Dl, Ich1, Ich, Smir, Rmir;
+  std::string Clear, El, Ech, Il1, Dl1, Il, Dl, Ich1, Ich, Smir, Rmir;
   // Video attributes and colours.
   std::string Sgr0, Bold, Rev, Setaf, Setab;
   // The line-drawing set: its pairs (acsc), switching it on and off, enabling it.

@@ -123,21 +123,32 @@ bool Vertical(const TerminalWriter& w, int from, int to, std::string& move) {
   return have;
 }
 
+// The cheapest move from a known cursor at (fromRow, fromCol) to (r, c), no dearer than best.
+void ConsiderMovesFrom(const TerminalWriter& w, int fromRow, int fromCol, int r, int c, std::string& best) {
+  const TerminalCaps& k = *w.Caps;
+  std::string v, h;
+  if (r == fromRow) {
+    if (Horizontal(k, fromCol, c, h) && h.size() < best.size()) best = h;
+    return;
+  }
+  if (Vertical(w, fromRow, r, v)) {
+    if (Horizontal(k, fromCol, c, h) && v.size() + h.size() < best.size()) best = v + h;
+    if (!k.Cr.empty() && Horizontal(k, 0, c, h) && k.Cr.size() + v.size() + h.size() < best.size())
+      best = k.Cr + v + h;
+  }
+}
+
 std::string MoveString(const TerminalWriter& w, int r, int c) {
   const TerminalCaps& k = *w.Caps;
   if (w.CursorKnown && w.Row == r && w.Col == c) return "";
   std::string best = CapWith(k.Cup, r, c);
   if (r == 0 && c == 0 && !k.Home.empty() && k.Home.size() < best.size()) best = k.Home;
-  if (!w.CursorKnown) return best;
-  std::string v, h;
-  if (r == w.Row) {
-    if (Horizontal(k, w.Col, c, h) && h.size() < best.size()) best = h;
-    return best;
-  }
-  if (Vertical(w, w.Row, r, v)) {
-    if (Horizontal(k, w.Col, c, h) && v.size() + h.size() < best.size()) best = v + h;
-    if (!k.Cr.empty() && Horizontal(k, 0, c, h) && k.Cr.size() + v.size() + h.size() < best.size())
-      best = k.Cr + v + h;
+  if (w.CursorKnown) {
+    ConsiderMovesFrom(w, w.Row, w.Col, r, c, best);
+  } else if (w.WrapRow >= 0 && !k.Cr.empty()) {
+    std::string rest = best;
+    ConsiderMovesFrom(w, w.WrapRow, 0, r, c, rest);
+    if (k.Cr.size() + rest.size() < best.size()) best = k.Cr + rest;
   }
   return best;
 }
@@ -147,6 +158,7 @@ void MoveTo(TerminalWriter& w, int r, int c, std::string& out) {
   w.Row = r;
   w.Col = c;
   w.CursorKnown = true;
+  w.WrapRow = -1;
 }
 
 void NoteSgr0(TerminalWriter& w) {
@@ -188,10 +200,10 @@ void SetLineDrawing(TerminalWriter& w, bool on, std::string& out) {
 }
 
 // Whether writing the cell at r, c would make the terminal scroll: the last cell of the
-// screen on a terminal that wraps at once.
+// screen, or of the scroll region's last row, on a terminal that wraps at once.
 bool WrapsAtOnce(const TerminalWriter& w, int r, int c) {
   const TerminalCaps& k = *w.Caps;
-  return k.Am && !k.Xenl && c == w.TermCols - 1 && r == w.TermRows - 1;
+  return k.Am && !k.Xenl && c == w.TermCols - 1 && (r == w.TermRows - 1 || (w.RegionSet && r == RegionBottom(w)));
 }
 
 void NoteCell(TerminalWriter& w, int r, int c, const Cell& cell, int look) {
@@ -246,9 +258,12 @@ void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks,
   if (corner) out += w.Caps->Smam;
   NoteCell(w, r, c, g[c], looks[c]);
   w.Col = c + 1;
-  // At the last column the cursor waits for a wrap: where it stands then differs between
-  // terminals.
-  if (w.Col >= ScreenCols) w.CursorKnown = false;
+  // After the last column of the grid: a wider terminal has the cursor in the next one; at
+  // the terminal's last it waits for a wrap, where relative moves differ between terminals.
+  if (w.Col >= ScreenCols && w.TermCols == ScreenCols) {
+    w.CursorKnown = false;
+    w.WrapRow = w.Caps->Am && w.Caps->Xenl ? r : -1;
+  }
 }
 
 bool SameCell(const ShownCell& s, const Cell& g, int look) {
@@ -286,6 +301,7 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   w.Row = 0;
   w.Col = 0;
   w.CursorKnown = true;
+  w.WrapRow = -1;
   w.Fresh = false;
 }
 
@@ -294,6 +310,7 @@ void SetRegion(TerminalWriter& w, std::string& out) {
   out += CapWith(w.Caps->Csr, 0, RegionBottom(w));
   w.RegionSet = true;
   w.CursorKnown = false;  // setting the region homes the cursor
+  w.WrapRow = -1;
 }
 
 // A page that changes every row above the status line (PgDn, say): where the new rows end in blanks that
@@ -400,6 +417,23 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   }
 }
 
+// A run of blanks in one look from column c (the list box's rows, a title bar) goes out as
+// an erase of that many characters where the terminal erases in that look and the erase
+// and the move past it cost less than the blanks; the cells' count, or 0.
+int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, int end, std::string& out) {
+  const TerminalCaps& k = *w.Caps;
+  if (k.Ech.empty() || !IsBlank(g[c].Char) || !(k.Bce || looks[c] == DefaultLookKey(k))) return 0;
+  int n = 1;
+  while (c + n <= end && IsBlank(g[c + n].Char) && looks[c + n] == looks[c]) ++n;
+  const std::string erase = CapWith(k.Ech, n);
+  const size_t over = erase.size() + (c + n < ScreenCols ? CapWith(k.Cuf, n).size() : 0) + 2;
+  if (over >= static_cast<size_t>(n)) return 0;
+  MoveTo(w, r, c, out);
+  SetLook(w, looks[c], out);
+  out += erase;
+  return n;
+}
+
 void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r, std::string& out) {
   const TerminalCaps& k = *w.Caps;
   const Cell* g = grid.Cells[r];
@@ -443,6 +477,12 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
         c = next;
         continue;
       }
+    }
+    const int blanks = ErasedRun(w, r, g, looks, c, end, out);
+    if (blanks > 0) {
+      for (int i = c; i < c + blanks; ++i) s[i] = ShownCell{' ', static_cast<int16_t>(looks[c]), true};
+      c += blanks;
+      continue;
     }
     WriteCell(w, r, c, g, looks, out);
     ++c;
@@ -514,6 +554,7 @@ void ForgetTerminal(TerminalWriter& w, int termRows, int termCols) {
   w.Rows = termRows < MaxScreenRows ? termRows : MaxScreenRows;
   w.Fresh = true;
   w.CursorKnown = false;
+  w.WrapRow = -1;
   w.LookKnown = false;
   w.CursorShown = -1;
   for (int r = 0; r < w.Rows; ++r)

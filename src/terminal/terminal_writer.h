@@ -37,9 +37,12 @@ struct TerminalWriter {
   // last row on the last of these (until the program lays its screen out again).
   int TermRows = DesignRows, TermCols = ScreenCols;
   int Rows = DesignRows;
-  // The cursor (0-based), when known; after the last column it is not.
+  // The cursor (0-based), when known; after the last column it is not. There it waits for
+  // a wrap on a terminal that wraps late (xenl), and from there only a carriage return (to
+  // the first column of WrapRow) goes alike on every terminal; -1 where it does not wait.
   int Row = 0, Col = 0;
   bool CursorKnown = false;
+  int WrapRow = -1;
   // The look the terminal writes in now (LookKey), when known.
   int Look = 0;
   bool LookKnown = false;
