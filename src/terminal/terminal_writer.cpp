@@ -530,10 +530,15 @@ void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int ter
       // ASCII piece.
       const char piece = LineDrawingPiece(choice.Arms);
       ch = LineDrawingFallback(choice.Arms);
+      // Only a piece that the set sends as an ASCII byte: a description that maps its pieces
+      // to 8-bit bytes (ansi's, for a PC console) would have them read as Latin-1 or as C1
+      // controls by a terminal without UTF-8.
       if (!caps.Smacs.empty())
         for (size_t i = 0; i + 1 < caps.Acsc.size(); i += 2)
           if (caps.Acsc[i] == piece) {
-            ch = caps.Acsc[i + 1];
+            const unsigned char sent = static_cast<unsigned char>(caps.Acsc[i + 1]);
+            if (sent < 0x20 || sent > 0x7E) break;
+            ch = static_cast<char>(sent);
             g.LineDrawing = true;
             break;
           }

@@ -525,6 +525,25 @@ TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns
   for (unsigned char ch : out) EXPECT_LT(ch, 0x80) << "only ASCII reaches a terminal without UTF-8";
 }
 
+// Without UTF-8 nothing but ASCII goes out on any description: ansi's line-drawing set maps
+// its pieces to 8-bit PC bytes, which a terminal without UTF-8 reads as Latin-1 letters or as
+// C1 controls; there the boxes take the ASCII stand-ins.
+TEST(TerminalWriter, WithoutUtf8OnlyAsciiGoesOutOnEveryDescription) {
+  for (const char* term : {"ansi", "linux", "vt220", "xterm", "screen-256color", "rxvt-unicode"}) {
+    SCOPED_TRACE(term);
+    ASSERT_TRUE(LoadTerminalDescription(term));
+    const TerminalCaps caps = ReadTerminalCaps(term);
+    TerminalWriter w;
+    StartWriter(w, caps, false, DesignRows, ScreenCols);
+    ScreenGrid g = Page(1);
+    for (int c = 0; c < 60; ++c) g.Cells[5][c] = Cell{static_cast<uint8_t>(0xB0 + c), 0x17};
+    std::string out;
+    WriteGrid(w, g, out);
+    WriteGrid(w, Page(2), out);
+    for (unsigned char ch : out) ASSERT_LT(ch, 0x80) << "on " << term;
+  }
+}
+
 TEST(TerminalWriter, NoticeAskingToEnlargeIsWrappedAtTheWidth) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
