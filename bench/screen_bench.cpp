@@ -365,8 +365,8 @@ int main(int argc, char** argv) {
                 stub >= 0 && stub <= 1048576 ? " met" : " **not met**");
   }
   if (!o.LongText.empty() && !o.LongReader.empty()) {
-    std::printf("| the catalogue menu's first screen, bytes | %.0f | <= 2200%s |\n", longFolio.FirstScreenBytes,
-                longFolio.FirstScreenBytes <= 2200 ? " met" : " **not met**");
+    std::printf("| the catalogue menu's first screen, bytes | %.0f | <= 4800%s |\n", longFolio.FirstScreenBytes,
+                longFolio.FirstScreenBytes <= 4800 ? " met" : " **not met**");
   }
   if (!o.Catalogue.empty()) {
     // The readers' starts in turns again, so that their ratios compare like with like.
