@@ -32,7 +32,7 @@ grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
   fail "the Maintainer is not NAME <ADDRESS>: $(dpkg-deb -f "$deb" Maintainer)"
 
 # lintian's errors are what Debian refuses a package for; it runs as root only when told to.
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh test installs it)"
 lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 status=$?
 if grep -q '^E: ' "$work/lintian.log" || [ $status -ge 2 ]; then
