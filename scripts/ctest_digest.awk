@@ -26,18 +26,24 @@ BEGIN { failing = 0; done = 0; failed = 0; total = 0; closing = 0; labels = 0 }
   total = counts[2] + 0
   line = $0
   sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: /, "", line)
+  # The outcome and time end the line ("Passed    0.01 sec", "***Failed    2.00 sec"); the name
+  # before them may hold spaces (a parameter's description), and dots lead up to the outcome.
+  outcome = ""
+  if (match(line, /[ .](\*\*\*)?[A-Za-z][A-Za-z :()]* +[0-9.]+ sec *$/)) {
+    outcome = substr(line, RSTART + 1)
+    line = substr(line, 1, RSTART)
+  }
   name = line
-  sub(/ .*/, "", name)
-  outcome = line
-  sub(/^[^ ]* +\.* */, "", outcome)
-  if (outcome ~ /^Passed/) {
+  sub(/[ .]+$/, "", name)
+  sub(/^\*+/, "", outcome)
+  gsub(/ +/, " ", outcome)
+  # A skipped test is no failure: ctest's closing lines name it among those that did not run.
+  if (outcome ~ /^(Passed|Skipped)/) {
     show_count()
     next
   }
   failed++
   clear_count()
-  sub(/^\*+/, "", outcome)
-  gsub(/ +/, " ", outcome)
   print "FAILED: " name " (" outcome "); its output:"
   failing = 1
   fflush()

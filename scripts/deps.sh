@@ -76,8 +76,8 @@ need_root() {
   as_root=(sudo)
 }
 
-# Runs apt-get with its progress on descriptor 3: on a terminal as one line that changes in
-# place, otherwise a line when apt goes from downloading to unpacking. Its other lines go to
+# Runs apt-get with its progress on descriptor 3: a line when apt goes from downloading to
+# unpacking, and on a terminal apt's progress as one line below it that changes in place. Its other lines go to
 # the log, which is shown when it fails.
 on_terminal=""
 [ -t 1 ] && on_terminal=yes
@@ -105,14 +105,14 @@ show_progress() {
     percent=${rest%%:*}
     percent=${percent%%.*}
     what=${rest#*:}
-    if [ -n "$on_terminal" ]; then
-      printf '\r\033[K  %3s%% %.70s' "$percent" "$what"
-    elif [ "$kind" != "$last" ]; then
+    if [ "$kind" != "$last" ]; then
+      [ -n "$on_terminal" ] && printf '\r\033[K'
       case "$kind" in
         dlstatus) echo "  downloading" ;;
         pmstatus) echo "  unpacking and setting up" ;;
       esac
     fi
+    [ -n "$on_terminal" ] && printf '\r\033[K  %3s%% %.70s' "$percent" "$what"
     last=$kind
   done
 }
