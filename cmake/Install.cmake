@@ -32,6 +32,22 @@ install(FILES ${FOLIO_SHIPPED_DIR}/folio.1.gz ${FOLIO_SHIPPED_DIR}/folio-reader.
 # A native package's changelog is changelog.gz.
 install(FILES ${FOLIO_SHIPPED_DIR}/changelog.gz ${FOLIO_SHIPPED_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/folio)
+# The user guide as a ready reader, packed from docs/guide by the folio just installed, so
+# that the package carries a guide that its own folio made.
+install(CODE "
+  set(folio \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/folio\")
+  set(guide \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/folio/guide\")
+  message(STATUS \"Packing: \${guide}\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/doc/folio\")
+  execute_process(COMMAND \"\${folio}\" build -o \"\${guide}\" \"${CMAKE_SOURCE_DIR}/docs/guide/guide.toml\"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"\${folio} could not pack the user guide (\${status}): \${said}\")
+  endif()
+  file(CHMOD \"\${guide}\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                     WORLD_READ WORLD_EXECUTE)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${guide}\")
+")
 # lintian's word on the statically linked readers that folio carries (see the file).
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME folio)

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-21}"
 
-scripts/deps.sh
+scripts/deps.sh test
 build=build/bench
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4

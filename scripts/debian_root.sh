@@ -4,8 +4,8 @@
 #   scripts/debian_root.sh CODENAME [COMMAND ...]
 # The root lives in build/debian-roots/CODENAME and is kept for the next run. Each run copies
 # the source tree (the files git knows of) afresh into /folio in the root, mounts /proc, /dev
-# and /dev/pts there, and runs COMMAND in /folio: by default it installs what scripts/deps.sh
-# lists, builds folio without sanitizers and runs the unit and end-to-end tests.
+# and /dev/pts there, and runs COMMAND in /folio: by default it installs the test set of
+# scripts/deps.sh, builds folio without sanitizers and runs the unit and end-to-end tests.
 # FOLIO_DEBIAN_MIRROR names another mirror than the one in /etc/apt/sources*.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,6 +16,10 @@ case "$codename" in
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "debian_root.sh: making and entering a Debian root needs root: run as root or install sudo" >&2
+    exit 1
+  fi
   exec sudo --preserve-env=FOLIO_DEBIAN_MIRROR,FOLIO_FUZZ_SECONDS,http_proxy,https_proxy,no_proxy \
     "$0" "$codename" "$@"
 fi
@@ -140,8 +144,8 @@ if [ $# -eq 0 ]; then
     set -euo pipefail
     log=build/debian-root.log
     mkdir -p build
-    echo "installing what scripts/deps.sh lists (log: build/debian-roots/'"$codename"'/folio/$log)"
-    if ! scripts/deps.sh > "$log" 2>&1; then tail -n 40 "$log"; exit 1; fi
+    echo "installing the test set of scripts/deps.sh (log: build/debian-roots/'"$codename"'/folio/$log)"
+    if ! scripts/deps.sh test > "$log" 2>&1; then tail -n 40 "$log"; exit 1; fi
     echo "building folio without sanitizers"
     if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF -DFOLIO_DEBIAN_ROOTS= \
       > "$log" 2>&1; then

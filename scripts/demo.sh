@@ -2,7 +2,7 @@
 # Installs what is missing, builds folio, packs the user guide into a reader and opens it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh demo
 echo "Building folio (the first time takes a minute)..."
 mkdir -p build/release
 log=build/release/configure.log

@@ -9,9 +9,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
-scripts/deps.sh
+# The fuzz build needs what the demo's build needs, and clang (below).
+scripts/deps.sh demo
 sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo > /dev/null; then
+    echo "fuzz.sh: installing clang and its libFuzzer needs root: run as root or install sudo" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 
 # The package that holds clang-N's libFuzzer: libclang-rt-N-dev from clang 14 on, before that
 # libclang-common-N-dev.

@@ -77,11 +77,12 @@ std::string ShownName(const Text& programPath) {
 }
 
 std::string UsageText(const std::string& name) {
+  // The name is the one line whose width is not ours; the rest keeps within 80 columns.
   return "Usage: " + name + " [--help | --version | --list | --check | --text [N]]\n"
-         "\n" +
-         name + " is a folio reader: it carries its own documents. Run without arguments\n"
-         "in a terminal it shows them; with its output going to a pipe or a file it writes\n"
-         "them as text.\n"
+         "\n"
+         "This program is a folio reader: it carries its own documents. Run without\n"
+         "arguments in a terminal it shows them; with its output going to a pipe or a\n"
+         "file it writes them as text.\n"
          "\n"
          "  --help      this text\n"
          "  --version   the version of folio that made the reader, and its documents' form\n"
@@ -90,7 +91,7 @@ std::string UsageText(const std::string& name) {
          "  --text [N]  document N (counted from 1), or all of them, as UTF-8 text\n"
          "  --          ends the options\n"
          "\n"
-         "Exit status: 0 done; 2 a wrong command line; 7 the file fails its self-test or its\n"
-         "whole-file check; 8 a document was left out, as its author forbids printing it; the\n"
-         "other numbers are errors that folio-reader(1) lists.\n";
+         "Exit status: 0 done; 2 a wrong command line; 7 the file fails its self-test or\n"
+         "its whole-file check; 8 a document was left out, as its author forbids printing\n"
+         "it; the other numbers are errors that folio-reader(1) lists.\n";
 }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/help_width.h"
 #include "cli/view.h"
 #include "pack/message_lines.h"
 #include "pack/reader_arch.h"
@@ -25,10 +26,11 @@ const char* const BuildSettings[][3] = {
 };
 
 const char* const ColourFooter =
-    "Colours: black, blue, green, cyan, red, magenta, brown, light grey, dark grey, light blue,\n"
-    "light green, light cyan, light red, light magenta, yellow, white (\"gray\" also), or 0 to 15.\n"
-    "A background is one of the first eight. An input ending in .toml is a manifest; one ending in\n"
-    ".md or .markdown is Markdown, laid out for the screen.";
+    "Colours: black, blue, green, cyan, red, magenta, brown, light grey, dark grey,\n"
+    "light blue, light green, light cyan, light red, light magenta, yellow, white\n"
+    "(\"gray\" also), or 0 to 15. A background is one of the first eight.\n"
+    "An input ending in .toml is a manifest; one ending in .md or .markdown is\n"
+    "Markdown, laid out for the screen.";
 
 // The options of build, which view shares but for the output.
 struct BuildOptions {
@@ -71,11 +73,11 @@ int main(int argc, char** argv) {
   CLI::App app{"folio packs text files into self-contained document readers.", "folio"};
   app.set_version_flag("--version", std::string("folio ") + FOLIO_VERSION);
   app.require_subcommand(1);
-  app.footer("Exit status: 0 done, 1 failed, 2 a wrong command line; folio view ends with the reader's own.\n"
-             "The manuals folio(1) and folio-reader(1) tell the whole of it.");
+  app.footer("Exit status: 0 done, 1 failed, 2 a wrong command line; folio view ends with\n"
+             "the reader's own. The manuals folio(1) and folio-reader(1) tell the whole of it.");
 
   BuildOptions build, view;
-  CLI::App* buildCommand = app.add_subcommand("build", "Pack text files (or a manifest's documents) into a reader file.");
+  CLI::App* buildCommand = app.add_subcommand("build", "Pack text files or a manifest into a reader file.");
   buildCommand->add_option("-o,--output", build.Arguments.Output, "the reader file to write")->required()->type_name("FILE");
   AddBuildOptions(buildCommand, build);
   // Only build has it: view runs the reader here.
@@ -86,14 +88,14 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"x86_64", "aarch64", "amd64", "arm64"}))
       ->type_name("MACHINE");
   CLI::App* viewCommand =
-      app.add_subcommand("view", "Pack text files as build does into a temporary reader and open it here.");
+      app.add_subcommand("view", "Pack as build does, and open the reader here.");
   AddBuildOptions(viewCommand, view);
 
   std::string listFile, checkFile;
   CLI::App* listCommand = app.add_subcommand("list", "Show a reader file's documents and their settings.");
   listCommand->add_option("FILE", listFile, "the reader file")->required()->type_name("");
   CLI::App* checkCommand =
-      app.add_subcommand("check", "Read a reader file as the reader does and say what is wrong, if anything.");
+      app.add_subcommand("check", "Say what is wrong with a reader file, if anything.");
   checkCommand->add_option("FILE", checkFile, "the reader file")->required()->type_name("");
 
   ExtractArguments extract;
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(size_t(1), size_t(250)))
       ->type_name("N");
 
+  FitHelpToColumns(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

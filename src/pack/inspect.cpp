@@ -156,13 +156,16 @@ std::string ExtractName(size_t number, size_t count, const Text& title) {
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
   std::string name = digits;
   if (!title.empty()) name += "-";
+  // The title as the reader shows it. Only "/" cannot stand in a Linux file name; a control
+  // character would act on the terminal of whoever lists the directory. The glyph table gives
+  // none, and the check keeps it so.
   for (unsigned char c : title) {
-    const bool awkward = c < 0x20 || c == 0x7F || c == ' ' || c == '/' || c == '\\' || c == ':' || c == '*' ||
-                         c == '?' || c == '"' || c == '<' || c == '>' || c == '|' || c == 0xFF;
-    if (awkward)
+    const char32_t glyph = Cp437ToUnicode[c];
+    const bool refused = glyph == U'/' || glyph < 0x20 || (glyph >= 0x7F && glyph <= 0x9F);
+    if (refused)
       name.push_back('_');
     else
-      AppendUtf8(name, Cp437ToUnicode[c]);
+      AppendUtf8(name, glyph);
   }
   return name + ".txt";
 }

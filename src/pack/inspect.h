@@ -23,8 +23,8 @@ std::vector<std::string> CheckProblems(const std::string& bytes);
 std::string IntegrityText(const std::string& bytes);
 
 // The name "folio extract" gives document number (from 1) of count: the number, padded to
-// the width of count, a hyphen and the title, with characters that are awkward in file
-// names made "_".
+// the width of count, a hyphen and the title in UTF-8, each byte as its glyph, with "/" (and
+// any control character) made "_".
 std::string ExtractName(size_t number, size_t count, const Text& title);
 
 // A document's lines as a text file: each line ended by a line feed, in UTF-8 or as the

@@ -12,6 +12,7 @@
 #include "tests/e2e/packed_reader.h"
 #include "tests/support/run_folio.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wide_lines.h"
 
 namespace {
 
@@ -114,6 +115,18 @@ TEST_F(ReaderCommandLine, EachArgumentListGivesItsOutputAndStatus) {
     if (c.Status == 2) {
       EXPECT_EQ(run.Err.find('\n'), run.Err.size() - 1) << run.Err;
     }
+  }
+}
+
+// The usage fits an 80-column terminal whatever its wording; only a long file name could
+// widen its first line.
+TEST_F(ReaderCommandLine, TheUsageFitsAnEightyColumnTerminal) {
+  for (const std::string& reader : {single, PackWithFolio(dir, {dir.Path + "/notes.txt"}, "staff-handbook-2024")}) {
+    SCOPED_TRACE(reader);
+    const FolioRun run = RunProgram(reader, {"--help"}, dir.Path);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("--text [N]"), std::string::npos) << run.Out;
+    EXPECT_EQ(LinesWiderThan(run.Out, 80), std::vector<std::string>{}) << run.Out;
   }
 }
 

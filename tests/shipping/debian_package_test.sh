@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: cpack -G DEB builds it; lintian finds no error in it; it holds folio in
-# /usr/bin (stripped), the manuals compressed in /usr/share/man/man1 and the copyright and
-# changelog in /usr/share/doc/folio, depends on what folio and the reader it carries need (and
+# /usr/bin (stripped), the manuals compressed in /usr/share/man/man1, the copyright and
+# changelog in /usr/share/doc/folio and the user guide there as a reader, depends on what folio and the reader it carries need (and
 # only recommends the print service's library, which the reader loads when it prints), and,
 # unpacked into a temporary root, gives a folio that builds a reader that runs and passes
 # folio check.
@@ -32,7 +32,7 @@ grep -qE '^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
   fail "the Maintainer is not NAME <ADDRESS>: $(dpkg-deb -f "$deb" Maintainer)"
 
 # lintian's errors are what Debian refuses a package for; it runs as root only when told to.
-command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh installs it)"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/deps.sh test installs it)"
 lintian --allow-root --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1
 status=$?
 if grep -q '^E: ' "$work/lintian.log" || [ $status -ge 2 ]; then
@@ -60,6 +60,19 @@ printf 'First line\nSecond line\n' > "$work/elsewhere/doc.txt"
   [ "$(./reader)" = "$(printf 'First line\nSecond line')" ] || exit 3
   PATH="$work/root/usr/bin:$PATH" folio check reader >/dev/null || exit 4
 ) || fail "the packaged folio did not build a working reader (step $?)"
+# The user guide, a reader that the packaged folio made: it runs where it lies, holds the
+# guide's parts and passes the packaged folio's check.
+guide="$work/root/usr/share/doc/folio/guide"
+grep -qE '^-rwxr-xr-x .* \./usr/share/doc/folio/guide$' <<<"$contents" || fail "the package lacks the guide, executable for all"
+if [ -x "$guide" ]; then
+  "$guide" --list >"$work/guide.list" 2>&1 || fail "the packaged guide's --list failed: $(cat "$work/guide.list")"
+  for part in Introduction "Reading a document" Troubleshooting; do
+    grep -q "  $part\$" "$work/guide.list" || fail "the packaged guide lacks \"$part\": $(cat "$work/guide.list")"
+  done
+  grep -q "folio $(dpkg-deb -f "$deb" Version)" <<<"$("$guide" --version)" ||
+    fail "the packaged guide was not made by the packaged folio: $("$guide" --version)"
+  "$work/root/usr/bin/folio" check "$guide" >/dev/null || fail "the packaged guide fails folio check"
+fi
 MANPATH="$work/root/usr/share/man" man -w folio-reader >/dev/null 2>&1 || fail "man does not find the packaged folio-reader(1)"
 
 finish "debian package: all checks passed ($(basename "$deb"))"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# cmake --install to a temporary prefix, and to a staging root through DESTDIR: folio and its
-# manuals land where they belong, and the installed folio, run from another directory, builds
+# cmake --install to a temporary prefix, and to a staging root through DESTDIR: folio, its
+# manuals and the user guide (a reader) land where they belong, and the installed folio, run from another directory, builds
 # a reader that runs, and views one.
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
@@ -38,6 +38,10 @@ check_tree() {
     want=$(printf 'notes\n\n%s\nmore\n\nOne more line\n' "$expected" | od -c; echo "status 0")
     [ "$got" = "$want" ] || { echo "the catalogue wrote:"; ./catalogue | od -c; exit 6; }
   ) || fail "$what: the installed folio did not build a working reader (step $?)"
+  # The user guide, packed at install time by the folio installed.
+  local guide="${man%/man}/doc/folio/guide"
+  [ -x "$guide" ] || fail "$what: $guide is not installed as a program"
+  [ -x "$guide" ] && { "$guide" --list | grep -q "  Troubleshooting$"; } || fail "$what: $guide does not list the guide's parts"
   MANPATH=$man man -w folio >/dev/null 2>&1 || fail "$what: man does not find folio(1) under $man"
   MANPATH=$man man -w folio-reader >/dev/null 2>&1 || fail "$what: man does not find folio-reader(1) under $man"
 }

@@ -54,7 +54,7 @@ class CupsService {
   bool Start(const std::vector<CupsQueue>& queues) {
     const char* const cupsd = "/usr/sbin/cupsd";
     if (access(cupsd, X_OK) != 0) {
-      Failure = "cupsd is not installed (scripts/deps.sh installs cups-daemon)";
+      Failure = "cupsd is not installed (scripts/deps.sh test installs cups-daemon)";
       return false;
     }
     if (!WriteConfiguration(queues) || Dir.Write("cupsd.conf", DaemonConfiguration(), 0644).empty()) {

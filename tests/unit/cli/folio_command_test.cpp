@@ -22,6 +22,7 @@
 #include "store/integrity.h"
 #include "store/line_table.h"
 #include "tests/support/run_folio.h"
+#include "tests/support/wide_lines.h"
 
 namespace {
 
@@ -471,6 +472,18 @@ TEST_F(FolioCommandTest, HelpAndVersion) {
   EXPECT_EQ(run.Out.substr(0, 6), "folio ");
 }
 
+TEST_F(FolioCommandTest, EveryHelpTextFitsAnEightyColumnTerminal) {
+  const std::vector<std::string> helps[] = {{"--help"},          {"build", "--help"}, {"view", "--help"},
+                                            {"list", "--help"},  {"check", "--help"}, {"extract", "--help"}};
+  for (const std::vector<std::string>& args : helps) {
+    SCOPED_TRACE(args[0]);
+    const FolioRun run = Folio(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("Usage: folio"), std::string::npos) << run.Out;
+    EXPECT_EQ(LinesWiderThan(run.Out, 80), std::vector<std::string>{}) << run.Out;
+  }
+}
+
 TEST_F(FolioCommandTest, AManifestGivesEachDocumentItsSettings) {
   Input("texts/intro.txt", "Welcome.\n");
   Input("texts/keys.txt", "Keys.\n");
@@ -578,8 +591,8 @@ TEST_F(FolioCommandTest, ExtractNamesFilesAfterNumberAndTitleOrWritesToStandardO
   const std::string out = Dir / "texts";
   FolioRun run = Folio({"extract", file, "-o", out});
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Out, out + "/1-first_one.txt\n" + out + "/2-part.txt\n");
-  EXPECT_EQ(TempDir::Read(out + "/1-first_one.txt"), "1\n");
+  EXPECT_EQ(run.Out, out + "/1-first one.txt\n" + out + "/2-part.txt\n");
+  EXPECT_EQ(TempDir::Read(out + "/1-first one.txt"), "1\n");
   EXPECT_EQ(TempDir::Read(out + "/2-part.txt"), "2\n22\n");
   run = Folio({"extract", file, "-o", "-", "--document", "2"});
   EXPECT_EQ(run.Status, 0);

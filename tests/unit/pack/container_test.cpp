@@ -256,11 +256,28 @@ TEST(CheckTest, EachDamageIsNamed) {
   }
 }
 
-TEST(ExtractNameTest, NumberAndTitleWithAwkwardCharactersReplaced) {
-  EXPECT_EQ(ExtractName(1, 1, "Guide"), "1-Guide.txt");
-  EXPECT_EQ(ExtractName(7, 250, "Part one: a/b"), "007-Part_one__a_b.txt");
-  EXPECT_EQ(ExtractName(12, 12, ""), "12.txt");
-  EXPECT_EQ(ExtractName(3, 40, "caf\x82 \x01?*"), "03-caf\xC3\xA9____.txt");
+TEST(ExtractNameTest, TheTitleAsShownWithOnlySlashReplaced) {
+  struct Case {
+    size_t Number, Count;
+    Text Title;
+    std::string Name;
+  };
+  const Case cases[] = {
+      {1, 1, "Guide", "1-Guide.txt"},
+      {12, 12, "", "12.txt"},
+      // Spaces, parentheses and the characters other systems refuse stay as they are.
+      {1, 3, "Building Node.js (1)", "1-Building Node.js (1).txt"},
+      {7, 250, "Part one: a\\b *?\"<>|", "007-Part one: a\\b *?\"<>|.txt"},
+      {2, 2, "a/b/", "2-a_b_.txt"},
+      {3, 40, "caf\x82 \xFF", "03-caf\xC3\xA9 \xC2\xA0.txt"},
+      // Bytes below 0x20 and 0x7F are the PC's symbols, as the reader shows them, never control
+      // characters that would reach a terminal that lists the name.
+      {4, 9, Text("\x01\x1B\x7F\x00", 4), "4-\xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82 .txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ExtractName(c.Number, c.Count, c.Title), c.Name);
+  }
 }
 
 }  // namespace
