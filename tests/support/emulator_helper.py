@@ -10,6 +10,7 @@
 # "cells <n>\n" and n bytes, one line a cell, row by row: "<code point> <fg> <bg> <flags>", with
 # colours as PC numbers 0-15, -1 the terminal's default, -2 any other colour, and flags "-"
 # or any of "b" (bold), "r" (reverse video) and "u".
+import re
 import sys
 
 # The terminal's colour numbers count red, green, yellow, blue; the PC's blue, green, cyan, red.
@@ -175,11 +176,11 @@ class VteTerminal:
             return False
         return isinstance(result, tuple) and len(result) == 2 and result[1] is not None
 
-    def settle(self):
+    def settle(self, ask=b''):
         # VTE parses what it is fed from its main loop: a status request behind the bytes is
         # answered once everything before it has been parsed.
         self.answers.clear()
-        self.term.feed(b'\033[5n')
+        self.term.feed(ask + b'\033[5n')
         while not any('\033[0n' in a for a in self.answers):
             self.Gtk.main_iteration_do(True)
         while self.Gtk.events_pending():
@@ -199,14 +200,18 @@ class VteTerminal:
         return {self.DEFAULT_FG: 'fg', self.DEFAULT_BG: 'bg', self.BOLD_FG: 'bold'}.get(rgb, 'other')
 
     def dump(self):
-        self.settle()
+        # The cursor's row on the screen (a position report) against its row in VTE's buffer
+        # tells which buffer row is the screen's first, on the normal screen and the other.
+        self.settle(b'\033[6n')
         term = self.term
         cols, rows = term.get_column_count(), term.get_row_count()
+        report = re.search(r'\033\[(\d+);(\d+)R', ''.join(self.answers))
+        if report is None:
+            raise RuntimeError('VTE gave no cursor position report')
+        top = term.get_cursor_position()[1] - (int(report.group(1)) - 1)
         # The characters and the colours they are drawn in; VTE leaves out the blanks at the
         # end of a line, so the background of every blank is read off the drawn cells.
         chars = [[(32, None, None)] * cols for _ in range(rows)]
-        # Rows count from the start of the scrollback: the screen is the last rows of it.
-        top = int(term.get_vadjustment().get_upper()) - rows
         text, attrs = term.get_text_range(top, 0, top + rows - 1, cols, None, None)
         at = 0
         for ch in text:
