@@ -21,7 +21,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
                groff-base man-db dpkg-dev file lintian
                g++-aarch64-linux-gnu qemu-user-static)
 # The terminal emulators that the end-to-end tests compare the screen with, beside libvterm.
-test_emulator_packages=(tmux python3-pyte python3-gi gir1.2-vte-2.91 xvfb xauth)
+test_emulator_packages=(tmux python3-pyte python3-gi python3-gi-cairo gir1.2-vte-2.91 xvfb xauth)
 # The file systems that the saving tests make and mount.
 test_filesystem_packages=()
 # The cross build's terminal library comes in arm64 form (multiarch); the cross compiler and

@@ -67,7 +67,6 @@ TerminalCaps ReadTerminalCaps(const char* termName) {
   c.Csr = Str("csr");
   c.Ind = Str("ind");
   c.Ri = Str("ri");
-  c.Indn = Str("indn");
   c.Clear = Str("clear");
   c.El = Str("el");
   c.Ech = Str("ech");
@@ -149,7 +148,6 @@ TerminalCaps BuiltInXtermCaps() {
   c.Csr = "\033[%i%p1%d;%p2%dr";
   c.Ind = "\n";
   c.Ri = "\033M";
-  c.Indn = "\033[%p1%dS";
   c.Clear = "\033[H\033[2J";
   c.El = "\033[K";
   c.Ech = "\033[%p1%dX";

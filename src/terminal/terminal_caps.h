@@ -10,9 +10,8 @@
 struct TerminalCaps {
   // Cursor: absolute address, and the cheaper moves where the terminal has them.
   std::string Cup, Home, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
-  // Scrolling: the scroll region, a line feed or reverse index at its edges, and a scroll
-  // of the region by a count of lines wherever the cursor is.
-  std::string Csr, Ind, Ri, Indn;
+  // Scrolling: the scroll region, and a line feed or reverse index at its edges.
+  std::string Csr, Ind, Ri;
   // Erasing (to the end of the line, or a count of characters from the cursor), and
   // inserting and deleting lines (a scroll where there is no region) and
   // characters (the bottom-right cell of a terminal that wraps at once).

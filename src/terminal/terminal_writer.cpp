@@ -313,14 +313,16 @@ void SetRegion(TerminalWriter& w, std::string& out) {
   w.WrapRow = -1;
 }
 
-// A page that changes every row above the status line (PgDn, say): where the new rows end in blanks that
-// the terminal does not show yet, the region is first scrolled away whole, in the look of
-// those blanks, so that no row needs an erase and no blank needs writing.
+// A page that changes every row above the status line (PgDn, say): where the new rows end in
+// blanks that the terminal does not show yet, the region is first scrolled away whole, in the
+// look of those blanks, so that no row needs an erase and no blank needs writing. It goes by
+// line feeds at the region's bottom, which every terminal scrolls alike; the counted scroll
+// (indn, SU) is not carried out by pyte.
 void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
   const TerminalCaps& k = *w.Caps;
   // The erase takes the whole width: beyond the grid the terminal keeps its own colours.
   const int bottom = RegionBottom(w);
-  if (k.Indn.empty() || k.Csr.empty() || !k.Bce || w.TermRows != w.Rows || w.TermCols != ScreenCols) return;
+  if (k.Ind.empty() || k.Csr.empty() || !k.Bce || w.TermRows != w.Rows || w.TermCols != ScreenCols) return;
   const int look = looks[bottom][ScreenCols - 1];
   int erases = 0;
   for (int r = 0; r <= bottom; ++r) {
@@ -331,11 +333,12 @@ void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int l
       shown = w.Cells[r][i].Known && IsBlank(w.Cells[r][i].Char) && w.Cells[r][i].Look == look;
     if (!shown) ++erases;
   }
-  const size_t cost = CapWith(k.Indn, bottom + 1).size() + (w.RegionSet ? 0 : 8) + 8;
+  const size_t cost = k.Ind.size() * static_cast<size_t>(bottom + 1) + (w.RegionSet ? 0 : 8) + 8;
   if (static_cast<size_t>(erases) * k.El.size() <= cost) return;
   SetRegion(w, out);
   SetLook(w, look, out);
-  out += CapWith(k.Indn, bottom + 1);
+  MoveTo(w, bottom, 0, out);
+  for (int r = 0; r <= bottom; ++r) out += k.Ind;
   for (int r = 0; r <= bottom; ++r)
     for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
 }

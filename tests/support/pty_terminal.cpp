@@ -127,8 +127,8 @@ PtyTerminal::~PtyTerminal() {
 
 bool PtyTerminal::Launch(const std::vector<std::string>& argv, const std::vector<std::string>& env, int cols,
                          int rows, bool jobControl, std::string& error) {
-  ColCount = cols;
-  RowCount = rows;
+  ColCount = FirstCols = cols;
+  RowCount = FirstRows = rows;
   winsize size = {};
   size.ws_col = static_cast<unsigned short>(cols);
   size.ws_row = static_cast<unsigned short>(rows);
@@ -433,6 +433,9 @@ bool PtyTerminal::DecModeOn(int mode) const {
 }
 
 void PtyTerminal::Resize(int cols, int rows) {
+  // What the program wrote so far reaches the terminal before the resize does.
+  Pump(0);
+  ResizeLog.push_back(ResizePoint{Raw.size(), cols, rows});
   ColCount = cols;
   RowCount = rows;
   vterm_set_size(Vt, rows, cols);

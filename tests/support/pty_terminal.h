@@ -99,6 +99,15 @@ class PtyTerminal {
 
   // --- The terminal and the process.
   void Resize(int cols, int rows);
+  // Each resize and where in the output it fell: the output's length at the time.
+  struct ResizePoint {
+    size_t At;
+    int Cols, Rows;
+  };
+  const std::vector<ResizePoint>& Resizes() const { return ResizeLog; }
+  // The size the terminal had at the start.
+  int StartCols() const { return FirstCols; }
+  int StartRows() const { return FirstRows; }
   void Signal(int sig);
   // Closes the terminal's other side, as a terminal window that is closed does. The stand-in
   // for the shell passes no SIGHUP on: the program learns it from the terminal alone.
@@ -134,6 +143,8 @@ class PtyTerminal {
   VTerm* Vt = nullptr;
   VTermScreen* Vs = nullptr;
   int ColCount = 80, RowCount = 25;
+  int FirstCols = 80, FirstRows = 25;
+  std::vector<ResizePoint> ResizeLog;
   std::string Raw;
   size_t Mark = 0;
   std::string StartMode;
