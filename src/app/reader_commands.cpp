@@ -37,7 +37,7 @@ void WriteOut(int out, const std::string& text) {
 IntegrityCheck WholeFileRecord(const Text& path, bool digest) {
   // Closed however the check ends: taking its block of memory may end the run.
   const ClosingDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  const int fd = file.Fd;
+  const int fd = file.Fd();
   if (fd < 0) SystemError(errno, "checking", path);
   struct stat st;
   IntegrityCheck check;
