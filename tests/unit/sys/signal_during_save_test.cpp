@@ -3,10 +3,7 @@
 // holds either its old text or its new one, never a mix.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,66 +17,13 @@
 #include "sys/replace_file.h"
 #include "sys/save_in_place.h"
 #include "tests/support/mounted_dir.h"
+#include "tests/support/traced_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 const std::string OldText(300 * 1024, 'o');
 const std::string NewText(256 * 1024, 'n');
-
-struct TracedRun {
-  bool SignalSent;  // false: the save was over before its nth system call
-  bool EndedBySignal;
-  int Signal;       // the signal the child ended by, or its exit code
-};
-
-// Runs the save in a child traced from here and sends the signal as the child enters the nth
-// system call of the save (counted between the two getppid calls that mark its start and end).
-TracedRun SignalAtCall(int n, int sig, const std::function<void()>& save) {
-  fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit noCore = {0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    signal(sig, SIG_DFL);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    raise(SIGSTOP);
-    syscall(SYS_getppid);
-    save();
-    syscall(SYS_getppid);
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(static_cast<long>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)));
-  bool started = false, over = false, sent = false;
-  int calls = 0, inject = 0;
-  for (;;) {
-    ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<long>(inject)));
-    inject = 0;
-    if (waitpid(child, &status, 0) < 0) return TracedRun{sent, false, -1};
-    if (WIFEXITED(status)) return TracedRun{sent, false, WEXITSTATUS(status)};
-    if (WIFSIGNALED(status)) return TracedRun{sent, true, WTERMSIG(status)};
-    if (!WIFSTOPPED(status)) continue;
-    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-      inject = WSTOPSIG(status);  // a signal on its way to the child: it goes on
-      continue;
-    }
-    __ptrace_syscall_info info = {};
-    if (ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
-        info.op != PTRACE_SYSCALL_INFO_ENTRY)
-      continue;
-    if (!started) {
-      started = info.entry.nr == SYS_getppid;
-      continue;
-    }
-    if (info.entry.nr == SYS_getppid) over = true;
-    if (!over && ++calls == n && !sent) {
-      kill(child, sig);
-      sent = true;
-    }
-  }
-}
 
 std::vector<std::string> HiddenFiles(const std::string& dir) {
   std::vector<std::string> names;
@@ -133,7 +77,7 @@ TEST(SignalDuringSave, EverySignalThatEndsTheRunWaitsAtEveryPointOfASaveUntilThe
             ASSERT_EQ(link(target.c_str(), (dir + "/other.txt").c_str()), 0);
           }
         }
-        const TracedRun run = SignalAtCall(n, sig, [&] { SaveKeepingFile(target, NewText); });
+        const TracedRun run = AtSystemCall(n, [&](pid_t child) { kill(child, sig); }, [&] { SaveKeepingFile(target, NewText); });
         const std::string text = TempDir::Read(target);
         if (kind.Existing) {
           EXPECT_TRUE(text == OldText || text == NewText) << "a mixed file of " << text.size() << " bytes";
@@ -144,7 +88,7 @@ TEST(SignalDuringSave, EverySignalThatEndsTheRunWaitsAtEveryPointOfASaveUntilThe
           EXPECT_TRUE(!std::filesystem::exists(target) || text == NewText) << "half a new file";
         }
         EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>{});
-        if (!run.SignalSent) {
+        if (!run.Reached) {
           EXPECT_FALSE(run.EndedBySignal);
           EXPECT_EQ(text, NewText);
           longest = std::max(longest, n);
@@ -167,11 +111,11 @@ TEST(SignalDuringSave, AReplacementEndedBySignalsAtEveryPointLeavesNoTemporaryFi
     for (int n = 1;; ++n) {
       SCOPED_TRACE("signal " + std::to_string(sig) + " at system call " + std::to_string(n));
       dir.Write("doc.txt", OldText, 0644);
-      const TracedRun run = SignalAtCall(n, sig, [&] { ReplaceByRename(target, NewText, 0644); });
+      const TracedRun run = AtSystemCall(n, [&](pid_t child) { kill(child, sig); }, [&] { ReplaceByRename(target, NewText, 0644); });
       const std::string text = TempDir::Read(target);
       EXPECT_TRUE(text == OldText || text == NewText);
       EXPECT_EQ(HiddenFiles(dir.Path), std::vector<std::string>{});
-      if (!run.SignalSent) break;
+      if (!run.Reached) break;
       EXPECT_TRUE(run.EndedBySignal && run.Signal == sig);
       if (testing::Test::HasFailure() || n > 400) return;
     }
