@@ -9,6 +9,7 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
           cups-daemon cups-client groff-base man-db dpkg-dev file ncurses-base acl debootstrap
           libicu-dev libmd4c-dev libxxhash-dev lintian
+          e2fsprogs
           g++-aarch64-linux-gnu qemu-user-static)
 arm64_packages=(libncurses-dev:arm64)
 

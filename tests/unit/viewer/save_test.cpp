@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -499,39 +500,71 @@ TEST_F(SaveTest, AnotherUsersWritableFileInAStickyDirectoryIsSavedInPlace) {
 std::vector<std::string> LongDocument() { return std::vector<std::string>(790, std::string(81, 'n')); }
 const std::string EarlierFile = std::string(8000, 'o') + "\n";
 
-TEST_F(SaveTest, AFullDiskIsToldAndTheEarlierFileIsAsItWas) {
-  MountedDir small("tmpfs", "size=64k");
-  if (!small.Mounted) GTEST_SKIP() << "needs root to mount a small tmpfs";
+// A small file system that a test can fill.
+struct FullDiskCase {
+  const char* Kind;
+  std::function<std::unique_ptr<MountedDir>()> Mount;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+TEST_F(SaveTest, AFullDiskIsToldAndTheEarlierFileIsAsItWasOnEveryFileSystem) {
+  const FullDiskCase cases[] = {
+      {"tmpfs (fallocate)", [] { return std::make_unique<MountedDir>("tmpfs", "size=64k"); }},
+      {"ext2 (no fallocate)", [] { return std::make_unique<MountedDir>(256u); }},
+  };
   UseLines(LongDocument());
-  std::filesystem::current_path(small.Path);
-  {
-    FILE* f = std::fopen("filler", "wb");
-    const std::string filler(40000, 'f');
-    std::fwrite(filler.data(), 1, filler.size(), f);
-    std::fclose(f);
-    f = std::fopen("report.txt", "wb");
-    std::fwrite(EarlierFile.data(), 1, EarlierFile.size(), f);
-    std::fclose(f);
+  for (const FullDiskCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    const std::unique_ptr<MountedDir> small = c.Mount();
+    if (!small->Mounted) {
+      std::printf("[  SKIPPED ] %s: needs root to mount it (and mkfs.ext2, a loop device)\n", c.Kind);
+      continue;
+    }
+    std::filesystem::current_path(small->Path);
+    // One file of one link (renamed over where it can be), one of two (always in place).
+    WriteFile("report.txt", EarlierFile);
+    WriteFile("linked.txt", EarlierFile);
+    ASSERT_EQ(link("linked.txt", "other.txt"), 0);
+    {
+      // Then every block taken.
+      FILE* f = std::fopen("filler", "wb");
+      const std::string block(4096, 'f');
+      while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+      }
+      std::fclose(f);
+    }
+    for (const char* name : {"report.txt", "linked.txt"}) {
+      SCOPED_TRACE(name);
+      const FileIdentity before = IdentityOf(name);
+      dev.Shown.clear();
+      dev.Add(Replacing(name));
+      dev.Add(Key(' '));
+      SaveToDisk();
+      const Text message = "Disk full: " + Text(name) + " not saved";
+      ASSERT_FALSE(dev.Shown.empty());
+      EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
+      EXPECT_EQ(TempDir::Read(name), EarlierFile);
+      EXPECT_EQ(IdentityOf(name), before);
+      EXPECT_EQ(dev.StepsLeft(), 0u);
+    }
+    EXPECT_EQ(TempDir::Read("other.txt"), EarlierFile);
+    // A new file that does not fit is not left half written.
+    dev.Add(Answer("new.txt"));
+    dev.Add(Key(' '));
+    SaveToDisk();
+    EXPECT_FALSE(std::filesystem::exists("new.txt"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename() != "lost+found") names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (Names{"filler", "linked.txt", "other.txt", "report.txt"}));
+    std::filesystem::current_path(dir.Path);
   }
-  const FileIdentity before = IdentityOf("report.txt");
-  dev.Add(Replacing("report.txt"));
-  dev.Add(Key(' '));
-  SaveToDisk();
-  const Text message = "Disk full: report.txt not saved";
-  EXPECT_EQ(RowText(19, dev.Shown.back()).substr((80 - message.size()) / 2, message.size()), message);
-  EXPECT_EQ(TempDir::Read("report.txt"), EarlierFile);
-  EXPECT_EQ(IdentityOf("report.txt"), before);
-  EXPECT_EQ(dev.StepsLeft(), 0u);
-  // A new file that does not fit is not left half written.
-  dev.Add(Answer("new.txt"));
-  dev.Add(Key(' '));
-  SaveToDisk();
-  EXPECT_FALSE(std::filesystem::exists("new.txt"));
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (Names{"filler", "report.txt"}));
-  std::filesystem::current_path(dir.Path);
 }
 
 TEST_F(SaveTest, AFileSizeLimitIsToldBeforeAnyByteChanges) {
