@@ -5,6 +5,8 @@
 
 #include "prompts/message.h"
 #include "print/print_job.h"
+#include "print/printer.h"
+#include "text/utf8.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"
@@ -19,6 +21,18 @@ constexpr int LinesPerPage = 58;
 void AppendLine(std::string& job, int32_t n) {
   job += LineText(*Reader.Lines, n);
   job += LineEnd;
+}
+
+// A failure is told on the message line and the reading goes on. A job that a print queue
+// took is said so until the next key: the paper comes later, from elsewhere.
+void TellOutcome(const Text& failure) {
+  if (!failure.empty()) {
+    ShowMessage(failure);
+    return;
+  }
+  const std::string printer = PrinterName();
+  if (printer.rfind(PrintQueuePrefix, 0) == 0)
+    ShowNotice("Sent to print queue " + Cp437FromUtf8(printer.substr(std::string(PrintQueuePrefix).size())));
 }
 
 // The title a print queue's job carries.
@@ -37,8 +51,7 @@ void PrintScreenLines(int32_t first, int32_t last) {
   std::string job;
   for (int32_t i = first < 1 ? 1 : first; i <= last && i <= Reader.LineCount; ++i) AppendLine(job, i);
   job += FormFeedLine;
-  // A printer that fails is told on the message line; the reading goes on.
-  if (const Text failure = SendPrintJob(job, DocumentTitle()); !failure.empty()) ShowMessage(failure);
+  TellOutcome(SendPrintJob(job, DocumentTitle()));
 }
 
 void PrintAll() {
@@ -63,5 +76,5 @@ void PrintAll() {
   // The window stays up until the printer has taken the last byte, or failed.
   const Text failure = SendPrintJob(job, DocumentTitle());
   ClosePopup();
-  if (!failure.empty()) ShowMessage(failure);
+  TellOutcome(failure);
 }
