@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pack/input_decode.h"
+#include "pack/markdown.h"
 #include "pack/pack_text.h"
 #include "pack/prepare_text.h"
 #include "store/line_table.h"
@@ -93,6 +94,23 @@ void BM_PrepareAndPack(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_PrepareAndPack);
+
+// Markdown with N links in one paragraph, each to its own address: the numbering of a
+// section's links must grow with N, not with N squared.
+void BM_MarkdownLinks(benchmark::State& state) {
+  std::string bytes = "# Links\n\n";
+  for (int64_t i = 0; i < state.range(0); ++i)
+    bytes += "[w" + std::to_string(i) + "](https://example.com/" + std::to_string(i) + ") ";
+  bytes += "\n";
+  for (auto _ : state) {
+    MarkdownDocument document;
+    std::vector<std::string> warnings;
+    std::string error;
+    benchmark::DoNotOptimize(RenderMarkdown(bytes, InputEncoding::Utf8, PrepareOptions(), "links", document, warnings, error));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MarkdownLinks)->Arg(25000)->Arg(50000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

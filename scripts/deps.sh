@@ -23,7 +23,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 # The terminal emulators that the end-to-end tests compare the screen with, beside libvterm.
 test_emulator_packages=(tmux python3-pyte python3-gi python3-gi-cairo gir1.2-vte-2.91 xvfb xauth)
 # The file systems that the saving tests make and mount.
-test_filesystem_packages=()
+test_filesystem_packages=(e2fsprogs)
 # The cross build's terminal library comes in arm64 form (multiarch); the cross compiler and
 # the emulator above are packages of the build machine.
 test_arm64_packages=(libncurses-dev:arm64)

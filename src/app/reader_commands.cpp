@@ -37,7 +37,7 @@ void WriteOut(int out, const std::string& text) {
 IntegrityCheck WholeFileRecord(const Text& path, bool digest) {
   // Closed however the check ends: taking its block of memory may end the run.
   const ClosingDescriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-  const int fd = file.Fd;
+  const int fd = file.Fd();
   if (fd < 0) SystemError(errno, "checking", path);
   struct stat st;
   IntegrityCheck check;
@@ -102,6 +102,31 @@ int Version(const Text& path, int out) {
   return 0;
 }
 
+// What a run would say of the documents behind the program: "" when every one opens and
+// unpacks, else the report the run would end with (a count or a size out of range, a
+// document cut short), taken here instead of ending the check.
+std::string ContainerRefusal() {
+  try {
+    OpenContainer();
+    if (Reader.EntryCount == 1) (void)LoadedLineCount(Reader.CurrentRecord->ShareTable);
+    for (int i = 0; Reader.EntryCount > 1 && i < Reader.EntryCount; ++i) {
+      TakeDocumentSettings(Reader.Directory[i]);
+      LoadPackedText();
+      (void)LoadedLineCount(Reader.Directory[i].ShareTable);
+    }
+    CloseContainer();
+    return "";
+  } catch (const ProgramEnd& end) {
+    if (end.ExitCode != ErrorInvalidFormat && end.ExitCode != ErrorReadShort) throw;
+    std::string report = ErrorReport;
+    ErrorReport.clear();
+    if (Reader.File >= 0) close(Reader.File);
+    Reader.File = -1;
+    while (!report.empty() && report.back() == '\n') report.pop_back();
+    return report;
+  }
+}
+
 int Check(const Text& path, int out) {
   const std::string name = ShownName(path);
   RequireDocumentsBehindProgram();
@@ -110,7 +135,10 @@ int Check(const Text& path, int out) {
   WriteOut(out, name + (sumMatches ? ": the self-test passes: the first and last 512 bytes give the stored sum\n"
                                    : ": the self-test fails: the first and last 512 bytes do not give the stored sum\n"));
   WriteOut(out, name + ": " + DescribeIntegrity(check) + "\n");
-  return sumMatches && check.State != IntegrityState::Mismatch ? 0 : ExitFailsItsTest;
+  // Sums that match do not make a file the reader can show: it is opened as a run opens it.
+  const std::string refusal = sumMatches && check.State != IntegrityState::Mismatch ? ContainerRefusal() : "";
+  if (!refusal.empty()) WriteOut(out, name + ": the reader refuses it: " + refusal + "\n");
+  return sumMatches && check.State != IntegrityState::Mismatch && refusal.empty() ? 0 : ExitFailsItsTest;
 }
 
 int Answer(const ReaderCommand& command, const Text& path, uint32_t dataStart, int out) {

@@ -94,6 +94,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsi
   const std::string reason = std::strerror(result.Err);
   switch (result.Stage) {
     case ReplaceStage::None: return true;
+    case ReplaceStage::OpenDirectory:
     case ReplaceStage::CreateTemporary: error = "cannot create a file in " + DirectoryOf(path) + ": " + reason; break;
     case ReplaceStage::SetMode: error = "cannot set the mode of " + path + ": " + reason; break;
     case ReplaceStage::Rename: error = "cannot replace " + path + ": " + reason; break;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "pack/cp437_convert.h"
 #include "pack/markdown_entities.h"
@@ -71,6 +72,7 @@ struct Renderer {
   MarkdownTable Table;
 
   std::vector<std::string> SectionLinks;  // the addresses numbered since the last heading
+  std::unordered_map<std::string, size_t> SectionLinkIndex;  // each of them, to its place there
   size_t LinksBefore = 0;
 
   TransliterationReport Transliterated;
@@ -274,8 +276,10 @@ void CloseLink(Renderer& r) {
   // A link that shows its own address (an autolink) needs no number.
   const std::string text = Utf8FromCp437(TextSince(r, link.Piece, link.Offset));
   if (link.Href.empty() || (!text.empty() && (link.Href == text || link.Href == "mailto:" + text))) return;
-  size_t index = std::find(r.SectionLinks.begin(), r.SectionLinks.end(), link.Href) - r.SectionLinks.begin();
-  if (index == r.SectionLinks.size()) r.SectionLinks.push_back(link.Href);
+  // A look-up, not a search of the list: a section may hold a hundred thousand links.
+  const auto [at, added] = r.SectionLinkIndex.try_emplace(link.Href, r.SectionLinks.size());
+  if (added) r.SectionLinks.push_back(link.Href);
+  const size_t index = at->second;
   AddInline(r, " [" + std::to_string(r.LinksBefore + index + 1) + "]");
 }
 
@@ -292,6 +296,7 @@ void FlushLinks(Renderer& r) {
   }
   r.LinksBefore += r.SectionLinks.size();
   r.SectionLinks.clear();
+  r.SectionLinkIndex.clear();
   r.BlankPending = true;
 }
 

@@ -1,11 +1,13 @@
 // Print queues through lp and lpstat: each started with posix_spawnp and no shell, its
-// answer read from a pipe.
+// answer read from a pipe, within a time limit.
 #include "print/print_queue.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +26,7 @@ namespace {
 // What a client said and how it ended.
 struct ClientRun {
   bool Started = false;
+  bool TimedOut = false;  // ended here after its time ran out
   int ExitStatus = -1;
   std::string Output;  // standard output and standard error together
 };
@@ -42,7 +45,53 @@ std::vector<char*> ClientEnvironment(std::vector<std::string>& keep) {
   return env;
 }
 
-// Runs a client found on PATH with these words, the input on its standard input.
+// How long a client may take: lpstat to answer, lp to take the next part of its job and to
+// finish once the job is all in. A print service that does not answer in this time is not
+// going to.
+constexpr int AnswerSeconds = 5;
+// One wait of the loop below: how soon a signal that would end the reader is seen.
+constexpr int SliceMs = 50;
+
+int64_t NowMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The signals that end the reader: while a client runs they are held, so that the client's
+// process group can be ended before the reader goes.
+sigset_t EndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
+                        SIGPROF, SIGPWR})
+    sigaddset(&set, sig);
+  return set;
+}
+
+bool EndingSignalPending(const sigset_t& ending) {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return false;
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&ending, sig) == 1 && sigismember(&pending, sig) == 1) return true;
+  return false;
+}
+
+// Ends the client's process group (the client and anything it left behind) and reaps the
+// client.
+void EndClientGroup(pid_t pid, bool& reaped, int& status) {
+  kill(-pid, SIGKILL);
+  if (!reaped) {
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped = true;
+  }
+}
+
+// Runs a client found on PATH with these words, the input on its standard input. The child
+// starts with every signal at its default and none blocked (whatever the reader ignores or
+// holds), in a process group of its own, which is ended when the client is done, when its
+// time runs out, or when a signal ends the reader meanwhile.
 ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
   ClientRun run;
   int in[2], out[2];
@@ -52,62 +101,98 @@ ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
     close(in[1]);
     return run;
   }
+  // The reader's ends never block: a client that writes while it reads is read meanwhile.
+  if (fcntl(in[1], F_SETFL, O_NONBLOCK) != 0 || fcntl(out[0], F_SETFL, O_NONBLOCK) != 0) {
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    return run;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   std::vector<std::string> keep;
   std::vector<char*> env = ClientEnvironment(keep);
+  const sigset_t ending = EndingSignals();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ending, &before);
   pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
   if (spawned != 0) {
     close(in[1]);
     close(out[0]);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return run;
   }
   run.Started = true;
-  // The job goes in while the answer is read, so that neither side waits on a full pipe.
   size_t written = 0;
-  bool inputOpen = true;
-  if (input.empty()) {
-    close(in[1]);
+  bool inputOpen = true, outputOpen = true, reaped = false;
+  int status = 0;
+  auto closeInput = [&] {
+    if (inputOpen) close(in[1]);
     inputOpen = false;
-  }
-  for (;;) {
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {inputOpen ? in[1] : -1, POLLOUT, 0}};
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+  };
+  if (input.empty()) closeInput();
+  // The time runs from the start, again from each part of the job the client takes, and
+  // once more from the moment the job is all in.
+  int64_t deadline = NowMs() + AnswerSeconds * 1000;
+  while (outputOpen || !reaped) {
+    if (EndingSignalPending(ending)) break;
+    if (deadline >= 0 && NowMs() >= deadline) {
+      run.TimedOut = true;
       break;
     }
+    pollfd fds[2] = {{outputOpen ? out[0] : -1, POLLIN, 0}, {inputOpen ? in[1] : -1, POLLOUT, 0}};
+    if (poll(fds, 2, SliceMs) < 0 && errno != EINTR) break;
     if (inputOpen && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t n = write(in[1], input.data() + written, input.size() - written);
-      if (n > 0) written += static_cast<size_t>(n);
+      if (n > 0) {
+        written += static_cast<size_t>(n);
+        deadline = NowMs() + AnswerSeconds * 1000;
+      }
       if ((n < 0 && errno != EINTR && errno != EAGAIN) || written == input.size()) {
-        close(in[1]);
-        inputOpen = false;
+        closeInput();
+        deadline = NowMs() + AnswerSeconds * 1000;
       }
     }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buffer[1024];
+    if (outputOpen && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buffer[4096];
       const ssize_t n = read(out[0], buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      run.Output.append(buffer, static_cast<size_t>(n));
+      if (n > 0) run.Output.append(buffer, static_cast<size_t>(n));
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) outputOpen = false;
+    }
+    if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
+      reaped = true;
+      // What it wrote before it ended is read; a child it left holding the pipe is not
+      // waited for.
+      char buffer[4096];
+      ssize_t n;
+      while (outputOpen && (n = read(out[0], buffer, sizeof buffer)) > 0) run.Output.append(buffer, static_cast<size_t>(n));
+      outputOpen = false;
     }
   }
-  if (inputOpen) close(in[1]);
+  closeInput();
   close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  EndClientGroup(pid, reaped, status);
+  // A signal that came meanwhile ends the reader now, the client's group already gone.
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  run.ExitStatus = run.TimedOut ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (written < input.size() && run.ExitStatus == 0) run.ExitStatus = 1;
   return run;
 }
@@ -178,6 +263,10 @@ int SendToPrintQueue(const std::string& queue, const std::string& bytes, const s
                                   QueueText(bytes));
   if (!run.Started) {
     failure = "the print service's client lp is not on PATH";
+    return EIO;
+  }
+  if (run.TimedOut) {
+    failure = "the print system did not answer (lp was ended after " + std::to_string(AnswerSeconds) + " seconds)";
     return EIO;
   }
   if (run.ExitStatus == 0) return 0;

@@ -18,3 +18,17 @@ int WriteAll(int fd, const char* bytes, size_t size) {
   }
   return 0;
 }
+
+int WriteAllAt(int fd, const char* bytes, size_t size, off_t offset) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = pwrite(fd, bytes + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}

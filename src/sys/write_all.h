@@ -1,6 +1,8 @@
 // Writing a run of bytes whole to a file descriptor.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -9,3 +11,5 @@
 // nothing but write, so that a signal handler may use it.
 int WriteAll(int fd, const char* bytes, size_t size);
 inline int WriteAll(int fd, const std::string& bytes) { return WriteAll(fd, bytes.data(), bytes.size()); }
+// The same at a given offset (pwrite), leaving the file position alone.
+int WriteAllAt(int fd, const char* bytes, size_t size, off_t offset);

@@ -52,7 +52,7 @@ Text NamePart(const Text& path) {
 bool FileMatchesItsSum(const Text& programPath) {
   uint8_t* buffer = static_cast<uint8_t*>(TakeBlock(BlockSize));
   ClosingDescriptor opened{open(programPath.c_str(), O_RDONLY | O_CLOEXEC)};
-  const int file = opened.Fd;
+  const int file = opened.Fd();
   if (file < 0) SystemError(errno, "testing", programPath);
   struct stat st;
   if (fstat(file, &st) != 0) SystemError(errno, "testing", programPath);
@@ -65,7 +65,7 @@ bool FileMatchesItsSum(const Text& programPath) {
   uint32_t sum = SumBytes(buffer, BlockSize);
   ReadBlock(file, buffer, BlockSize, size - static_cast<off_t>(LastBlockFromEnd), programPath);
   sum += SumBytes(buffer, BlockSize);
-  opened.Fd = -1;
+  opened.Release();
   if (close(file) != 0) SystemError(errno, "testing", programPath);
   ReleaseBlock(buffer, BlockSize);
   return sum == GetU32(stored);

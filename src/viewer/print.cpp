@@ -5,6 +5,8 @@
 
 #include "prompts/message.h"
 #include "print/print_job.h"
+#include "print/printer.h"
+#include "text/utf8.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"
@@ -36,6 +38,18 @@ void AppendPages(std::string& job, int32_t first, int32_t last) {
   job += FormFeedLine;
 }
 
+// A failure is told on the message line and the reading goes on. A job that a print queue
+// took is said so until the next key: the paper comes later, from elsewhere.
+void TellOutcome(const Text& failure) {
+  if (!failure.empty()) {
+    ShowMessage(failure);
+    return;
+  }
+  const std::string printer = PrinterName();
+  if (printer.rfind(PrintQueuePrefix, 0) == 0)
+    ShowNotice("Sent to print queue " + Cp437FromUtf8(printer.substr(std::string(PrintQueuePrefix).size())));
+}
+
 // The title a print queue's job carries.
 Text DocumentTitle() { return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text(); }
 
@@ -50,8 +64,7 @@ void PrintScreenLines(int32_t first, int32_t last) {
   // The bounds are held to the table whatever the caller passes.
   std::string job;
   AppendPages(job, first < 1 ? 1 : first, last < Reader.LineCount ? last : Reader.LineCount);
-  // A printer that fails is told on the message line; the reading goes on.
-  if (const Text failure = SendPrintJob(job, DocumentTitle()); !failure.empty()) ShowMessage(failure);
+  TellOutcome(SendPrintJob(job, DocumentTitle()));
 }
 
 void PrintAll() {
@@ -67,5 +80,5 @@ void PrintAll() {
   // The window stays up until the printer has taken the last byte, or failed.
   const Text failure = SendPrintJob(job, DocumentTitle());
   ClosePopup();
-  if (!failure.empty()) ShowMessage(failure);
+  TellOutcome(failure);
 }

@@ -1,4 +1,5 @@
-// Where the saved document goes, and what the user is told when it cannot go there.
+// Where the saved document goes: the question before an existing file is replaced, and what
+// the user is told when it is saved or cannot be.
 #include "viewer/save_file.h"
 
 #include <cerrno>
@@ -29,8 +30,10 @@ const ErrnoReason Reasons[] = {
 };
 
 // The message line's text for a save that failed: the name as typed, and what went wrong.
-Text SaveFailureMessage(const Text& typedName, int err, bool notRegular) {
-  if (notRegular) return "Cannot save " + typedName + ": not a regular file";
+Text SaveFailureMessage(const Text& typedName, const SaveResult& result) {
+  const int err = result.Err;
+  if (result.Stage == SaveStage::NotRegular) return "Cannot save " + typedName + ": not a regular file";
+  if (result.Stage == SaveStage::Changed) return "Cannot save " + typedName + ": another program changed it meanwhile";
   if (err == ENOSPC || err == EDQUOT) return "Disk full: " + typedName + " not saved";
   if (err == EFBIG) return "File too large: " + typedName + " not saved";
   for (const ErrnoReason& r : Reasons)
@@ -43,8 +46,17 @@ Text SaveFailureMessage(const Text& typedName, int err, bool notRegular) {
 }  // namespace
 
 bool SaveDocumentFile(const Text& typedName, const std::string& bytes) {
-  const SaveResult result = SaveKeepingFile(Utf8FromCp437(typedName), bytes);
-  if (result.Stage == SaveStage::None) return true;
-  ShowMessage(SaveFailureMessage(typedName, result.Err, result.Stage == SaveStage::NotRegular));
+  // The file asked about is the file written: it stays open from the look to the write.
+  SaveTarget target;
+  SaveResult result = OpenSaveTarget(Utf8FromCp437(typedName), target);
+  if (result.Stage == SaveStage::None && TargetExists(target) &&
+      !AskYesNo(typedName + " exists. Replace it? (Y/N)"))
+    return false;
+  if (result.Stage == SaveStage::None) result = SaveToTarget(target, bytes);
+  if (result.Stage == SaveStage::None) {
+    ShowNotice("Saved " + typedName);
+    return true;
+  }
+  ShowMessage(SaveFailureMessage(typedName, result));
   return false;
 }

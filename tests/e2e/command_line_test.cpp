@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/crafted_reader.h"
 #include "tests/e2e/packed_reader.h"
 #include "tests/support/run_folio.h"
 #include "tests/support/temp_dir.h"
@@ -127,6 +128,52 @@ TEST_F(ReaderCommandLine, TheUsageFitsAnEightyColumnTerminal) {
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("--text [N]"), std::string::npos) << run.Out;
     EXPECT_EQ(LinesWiderThan(run.Out, 80), std::vector<std::string>{}) << run.Out;
+  }
+}
+
+// Files whose sums fit but which the reader refuses when it opens them: --check says what
+// the reader will say, and fails.
+TEST(ReaderCheck, AFileTheReaderRefusesFailsTheCheckWithTheReadersWords) {
+  TempDir dir;
+  const std::string program = TempDir::Read(FOLIO_READER_PROGRAM);
+  TestDocument a, b;
+  a.Lines = {"one"};
+  b.Lines = {"two"};
+  struct Crafted {
+    const char* Name;
+    std::string File;
+  };
+  std::vector<Crafted> cases;
+  for (const int count : {0, 251}) {
+    std::string file = SingleFormFile(a, program.size());
+    file[program.size()] = static_cast<char>(count);
+    cases.push_back({count == 0 ? "a count of 0" : "a count of 251", BehindProgram(program, file)});
+  }
+  {
+    std::string file = CatalogueFile(TestCatalogue{}, {a, b}, program.size());
+    const size_t header = program.size();
+    const uint32_t directory = static_cast<uint8_t>(file[header + 1]) | static_cast<uint8_t>(file[header + 2]) << 8 |
+                               static_cast<uint8_t>(file[header + 3]) << 16 |
+                               static_cast<uint32_t>(static_cast<uint8_t>(file[header + 4])) << 24;
+    uint8_t size[2];
+    PutU16(size, 50001);
+    file.replace(directory + sizeof(DocumentRecord) + offsetof(DocumentRecord, PackedSize), 2,
+                 reinterpret_cast<const char*>(size), 2);
+    cases.push_back({"a packed size of 50,001", BehindProgram(program, file)});
+  }
+  for (const Crafted& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string reader = dir.Write("reader", c.File);
+    const FolioRun run = RunProgram(reader, {}, dir.Path);
+    ASSERT_EQ(run.Status, 11) << "the reader itself refuses it";
+    const FolioRun check = RunProgram(reader, {"--check"}, dir.Path);
+    EXPECT_EQ(check.Status, 7);
+    EXPECT_NE(check.Out.find("reader: the self-test passes"), std::string::npos) << check.Out;
+    // The reader's own line, word for word, after "the reader refuses it: ".
+    std::string said = run.Err;
+    while (!said.empty() && said.back() == '\n') said.pop_back();
+    EXPECT_NE(check.Out.find("reader: the reader refuses it: " + said.substr(std::string("reader: ").size()) + "\n"), std::string::npos)
+        << check.Out << "\nthe reader said: " << run.Err;
   }
 }
 

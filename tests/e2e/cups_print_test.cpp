@@ -56,9 +56,12 @@ TEST_F(CupsPrinting, ANamedQueueGetsEachPrintCommandAsOneTextJobTitledWithTheDoc
   ASSERT_TRUE(StartReader("cups:paper"));
   Reader.SendAlt('p');
   ASSERT_TRUE(Service.WaitForJobs("paper", 1)) << Service.LogTail();
-  ASSERT_TRUE(Reader.WaitForRowText(20, "Line 20"));  // the "Printing.. " window is gone
+  // The "Printing.. " window is gone; the notice stands until the next key, which also acts.
+  ASSERT_TRUE(Reader.WaitForText("Sent to print queue paper")) << Reader.ScreenText();
+  EXPECT_FALSE(Reader.ScreenContains("Printing.."));
   Reader.SendKey(TermKey::Down);
   ASSERT_TRUE(Reader.WaitForRowText(25, " Top= 2/60"));
+  ASSERT_TRUE(Reader.WaitForRowText(19, "Line 20"));
   Reader.Send("p");
   ASSERT_TRUE(Service.WaitForJobs("paper", 2)) << Service.LogTail();
   const std::vector<std::string> jobs = Service.Jobs("paper");

@@ -116,7 +116,12 @@ TEST_F(PrintSaveReader, AltDOverAnEarlierFileReplacesItWhole) {
   ASSERT_TRUE(p.WaitForRowText(20, "Filename :"));
   p.Send("saved.txt");
   p.SendKey(TermKey::Enter);
+  ASSERT_TRUE(p.WaitForText("saved.txt exists. Replace it? (Y/N)")) << p.ScreenText();
+  EXPECT_EQ(TempDir::Read(earlier), std::string(5000, 'o')) << "replaced before the answer";
+  p.Send("y");
   ASSERT_TRUE(p.WaitUntil([&] { return TempDir::Read(earlier) == "Line 1\nLine 2\nLine 3\n"; }, "the replaced file"));
+  ASSERT_TRUE(p.WaitForText("Saved saved.txt")) << p.ScreenText();
+  // The notice asks for no key: the next one takes it away and acts (q quits).
   Quit();
   EXPECT_EQ(std::filesystem::status(earlier).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);

@@ -127,3 +127,20 @@ TEST_F(Prompts, WithoutAMouseAPauseIgnoresTheButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Prompts, EveryTypedCharacterEndsAMessageAndAKeyWaitTheHighOnesToo) {
+  // e-acute, u-umlaut, C-cedilla (128, the code of a mouse movement as a key), a box corner.
+  for (const int byte : {0x82, 0x81, 0x80, 0xDA, 0x61}) {
+    SCOPED_TRACE(byte);
+    dev = ScriptedDevice({TypedChar(byte)});
+    ShowMessage("Printer not ready");
+    EXPECT_EQ(dev.StepsLeft(), 0u);
+    dev = ScriptedDevice({TypedChar(byte)});
+    WaitForKey();
+    EXPECT_EQ(dev.StepsLeft(), 0u);
+  }
+}
+
+}  // namespace
