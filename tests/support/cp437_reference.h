@@ -5,23 +5,35 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cstdint>
-#include <cstring>
+
+// What the system's IBM437 conversion gives for each byte, 0 where it fails: converted once,
+// through one descriptor, since the grid comparisons ask for millions of glyphs.
+inline const std::array<char32_t, 256>& IconvCp437Table() {
+  static const std::array<char32_t, 256> table = [] {
+    std::array<char32_t, 256> t = {};
+    iconv_t cd = iconv_open("UTF-32LE", "IBM437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+    for (int b = 0; b < 256; ++b) {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a failed byte leaves no state behind
+      char in[1] = {static_cast<char>(b)};
+      unsigned char out[4] = {};
+      char* inp = in;
+      char* outp = reinterpret_cast<char*>(out);
+      size_t inLeft = 1, outLeft = 4;
+      const size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
+      if (done == static_cast<size_t>(-1) || outLeft != 0) continue;
+      t[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
+    }
+    iconv_close(cd);
+    return t;
+  }();
+  return table;
+}
 
 // The Unicode character the system's IBM437 conversion gives for a byte; 0 when it fails.
-inline char32_t IconvCp437(uint8_t byte) {
-  iconv_t cd = iconv_open("UTF-32LE", "IBM437");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-  char in[1] = {static_cast<char>(byte)};
-  unsigned char out[4] = {};
-  char* inp = in;
-  char* outp = reinterpret_cast<char*>(out);
-  size_t inLeft = 1, outLeft = 4;
-  const size_t done = iconv(cd, &inp, &inLeft, &outp, &outLeft);
-  iconv_close(cd);
-  if (done == static_cast<size_t>(-1) || outLeft != 0) return 0;
-  return static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24));
-}
+inline char32_t IconvCp437(uint8_t byte) { return IconvCp437Table()[byte]; }
 
 // What the PC shows for bytes 0x00 to 0x1F (0x00 as a blank).
 constexpr char32_t PcControlGlyphs[] = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
