@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,19 +20,68 @@ namespace {
 
 const std::string Bytes(256 * 1024, 'b');
 
+// How long the child may take to make the target, and to end once signalled: far beyond what
+// a loaded machine needs, so that reaching it means a fault rather than a slow run.
+constexpr auto Limit = std::chrono::seconds(30);
+
+// Ends and reaps a child that has not done what it should, so that no saving loop outlives
+// the test.
+void KillAndReap(pid_t child) {
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+// Whether the child has ended, its wait status then in `status`. A failure of waitpid is
+// reported and counts as ended, with the status 0 (which no signal gives).
+bool Ended(pid_t child, int& status) {
+  const pid_t r = waitpid(child, &status, WNOHANG);
+  if (r == child) return true;
+  if (r == -1 && errno != EINTR) {
+    ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+    status = 0;
+    return true;
+  }
+  return false;
+}
+
 // Runs the save again and again in a child, ends the child with the signal once the target
-// exists, and gives back the signal the child ended with.
+// exists, and gives back the signal the child ended with (-1, with a failure, when the child
+// ends by itself, makes no target in time or outlives the signal).
 int EndDuringSaves(const std::string& target, int sig, const std::function<void()>& save) {
   const pid_t child = fork();
   if (child == 0) {
     signal(sig, SIG_DFL);
     for (;;) save();
   }
-  while (!std::filesystem::exists(target)) usleep(1000);
-  usleep(2000);
-  kill(child, sig);
+  if (child < 0) {
+    ADD_FAILURE() << "fork: " << std::strerror(errno);
+    return -1;
+  }
   int status = 0;
-  waitpid(child, &status, 0);
+  auto deadline = std::chrono::steady_clock::now() + Limit;
+  while (!std::filesystem::exists(target)) {
+    if (Ended(child, status)) {
+      ADD_FAILURE() << "the saving child ended before it made " << target << " (wait status " << status << ")";
+      return -1;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      KillAndReap(child);
+      ADD_FAILURE() << "the saving child made no " << target << " in " << Limit.count() << " s";
+      return -1;
+    }
+    usleep(1000);
+  }
+  usleep(2000);  // into the middle of a later save, not at the first one's start
+  kill(child, sig);
+  deadline = std::chrono::steady_clock::now() + Limit;
+  while (!Ended(child, status)) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      KillAndReap(child);
+      ADD_FAILURE() << "the saving child was still running " << Limit.count() << " s after signal " << sig;
+      return -1;
+    }
+    usleep(1000);
+  }
   return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
