@@ -50,7 +50,7 @@ class PrintSaveReader : public ::testing::Test {
 
   void Quit() {
     p.Send("q");
-    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.WaitExit(), 0) << "the screen at the end:\n" << p.ScreenText();
   }
 
   TempDir dir;
