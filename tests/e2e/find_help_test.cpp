@@ -8,6 +8,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e/packed_reader.h"
+#include "tests/e2e/screen_checks.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(FindHelpReader, GoToLineJumpsToTheNumberAndTheLastPageStopsAJumpPastTheEn
   // Not a number: nothing moves.
   Prompt('g', "Line # ", "12 ");
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(25).find("Line #") == std::string::npos; }, "the prompt closed"));
-  p.Settle(200);
+  ASSERT_TRUE(EarlierKeysHandled(p));
   EXPECT_NE(p.RowText(25).find("77/100"), std::string::npos);
   EXPECT_EQ(p.RowText(1).substr(0, 8), "Line 77 ");
   Quit();
@@ -97,7 +98,7 @@ TEST_F(FindHelpReader, GoToLineJumpsToTheNumberAndTheLastPageStopsAJumpPastTheEn
 TEST_F(FindHelpReader, HelpCoversTheMiddleAndAnyKeyGivesBackTheSameScreenHighlightIncluded) {
   Prompt('f', "Find : ", "quick");
   ASSERT_TRUE(p.WaitUntil([&] { return HasColours(5, 1, MatchFg, MatchBg); }, "the highlight"));
-  p.Settle(200);
+  ASSERT_TRUE(EarlierKeysHandled(p));  // the whole page of the find is drawn
   const std::vector<ScreenCell> before = Snapshot();
 
   p.SendKey(TermKey::F1);
@@ -118,7 +119,7 @@ TEST_F(FindHelpReader, HelpCoversTheMiddleAndAnyKeyGivesBackTheSameScreenHighlig
   // A key that would otherwise move the page only closes the help.
   p.SendKey(TermKey::Down);
   ASSERT_TRUE(p.WaitUntil([&] { return !p.ScreenContains("Goto Line#"); }, "the help closed"));
-  p.Settle(200);
+  ASSERT_TRUE(EarlierKeysHandled(p));  // and the Down that closed it moved nothing after
   const std::vector<ScreenCell> after = Snapshot();
   for (size_t i = 0; i < before.size(); ++i) {
     SCOPED_TRACE("column " + std::to_string(i % 80 + 1) + ", row " + std::to_string(i / 80 + 1));

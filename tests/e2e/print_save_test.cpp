@@ -50,7 +50,7 @@ class PrintSaveReader : public ::testing::Test {
 
   void Quit() {
     p.Send("q");
-    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.WaitExit(), 0) << "the screen at the end:\n" << p.ScreenText();
   }
 
   TempDir dir;
@@ -144,10 +144,18 @@ TEST_F(PrintSaveReader, ASaveThatFailsIsToldAndTheReadingGoesOn) {
 
 TEST_F(PrintSaveReader, WithPrintingForbiddenTheOutputKeysDoNothing) {
   StartReader(NumberedText(30), {"--no-print"});
+  // Every screen on the way counts, not only the last: a window that came and went shows here.
+  bool windowShown = false;
+  p.OnOutput = [&] { windowShown = windowShown || p.ScreenContains("Filename") || p.ScreenContains("Printing"); };
   p.SendAlt('p');
   p.Send("p");
   p.SendAlt('d');
-  p.Settle(300);
+  // Down is the sentinel (M has no printing commands to show here): once it shows, the
+  // output keys have been handled.
+  p.SendKey(TermKey::Down);
+  ASSERT_TRUE(p.WaitForRowText(25, "Top= 2/30"));
+  p.OnOutput = nullptr;
+  EXPECT_FALSE(windowShown);
   EXPECT_FALSE(p.ScreenContains("Filename")) << p.ScreenText();
   EXPECT_FALSE(p.ScreenContains("Printing")) << p.ScreenText();
   Quit();

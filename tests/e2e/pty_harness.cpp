@@ -2,6 +2,8 @@
 #include "tests/e2e/pty_harness.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -49,9 +51,30 @@ bool PtyProgram::WaitForRowText(int row, const std::string& utf8, int timeoutMs)
                    "\"" + utf8 + "\" on row " + std::to_string(row), timeoutMs);
 }
 
-void PtyProgram::Settle(int ms) {
-  const int64_t deadline = NowMs() + ms;
-  while (NowMs() < deadline) Pump(5);
+namespace {
+
+// The bytes a process has read so far through read() and its kin (rchar of /proc/PID/io);
+// -1 when they cannot be read.
+long long BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value)
+    if (name == "rchar:") return value;
+  return -1;
+}
+
+}  // namespace
+
+bool PtyProgram::SendAndWaitRead(const std::string& bytes, const std::string& what, int timeoutMs) {
+  const long long before = BytesReadBy(Pid());
+  if (before < 0) {
+    ADD_FAILURE() << "cannot read /proc/" << Pid() << "/io to see the program read " << what;
+    return false;
+  }
+  Send(bytes);
+  return WaitUntil([&] { return BytesReadBy(Pid()) >= before + static_cast<long long>(bytes.size()); },
+                   "the program to read " + what, timeoutMs);
 }
 
 int PtyProgram::WaitExit(int timeoutMs) {

@@ -1,6 +1,9 @@
 // The end-to-end harness: the shared pseudo-terminal driver (tests/support/pty_terminal.h)
 // with the tests' ways of waiting. Every wait has a time-out that fails the test, with the
-// screen in the message; nothing here can hang.
+// screen in the message; nothing here can hang. There is no waiting a while to see that
+// nothing happens, which proves nothing on a slow machine: a test that expects a key to do
+// nothing sends a sentinel key after it, whose effect shows, and waits for that effect.
+// Input is handled in order, so by then the earlier key has been handled.
 #pragma once
 
 #include <functional>
@@ -30,8 +33,10 @@ class PtyProgram : public PtyTerminal {
   bool WaitUntil(const std::function<bool()>& done, const std::string& what, int timeoutMs = DefaultWaitMs);
   bool WaitForText(const std::string& utf8, int timeoutMs = DefaultWaitMs);
   bool WaitForRowText(int row, const std::string& utf8, int timeoutMs = DefaultWaitMs);
-  // Reads output for a while, for checks that something does not happen.
-  void Settle(int ms);
+  // Sends bytes that the program shows no sign of (keys held while the terminal is too
+  // small) and waits until it has read them all: its count of bytes read has grown by their
+  // length. What it then shows after a later visible change was drawn after they were read.
+  bool SendAndWaitRead(const std::string& bytes, const std::string& what, int timeoutMs = DefaultWaitMs);
   // The exit code, or 128 + the signal that ended it; -1 (and a failure) on time-out.
   int WaitExit(int timeoutMs = DefaultWaitMs);
 };

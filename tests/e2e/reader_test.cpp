@@ -76,8 +76,9 @@ TEST_F(ReaderEndToEnd, ScrollingKeysAndTheWheelMoveThePosition) {
   EXPECT_TRUE(KeyGives(TermKey::Down, "2/100"));
   EXPECT_TRUE(KeyGives(TermKey::Up, "1/100"));
   Reader.SendKey(TermKey::Up);  // at the top: nothing changes
-  Reader.Settle(150);
+  ASSERT_TRUE(EarlierKeysHandled(Reader));
   EXPECT_EQ(Position(Reader), "1/100");
+  EXPECT_EQ(Reader.RowText(1).substr(0, 7), "Line 1 ");
   EXPECT_TRUE(KeyGives(TermKey::PgDn, "25/100"));
   EXPECT_EQ(Reader.RowText(1).substr(0, 7), "Line 25");
   EXPECT_TRUE(KeyGives(TermKey::PgUp, "1/100"));
@@ -106,8 +107,11 @@ TEST_F(ReaderEndToEnd, MoreShowsThePrintingKeysOnlyWhenPrintingIsOn) {
   ASSERT_TRUE(noPrint.Start(file));
   ASSERT_TRUE(noPrint.WaitForRowText(25, "PgDn PgUp Home End -Scroll"));
   noPrint.Send("m");
-  noPrint.Settle(200);
-  EXPECT_NE(noPrint.RowText(25).find("PgDn PgUp Home End -Scroll"), std::string::npos);
+  // Down is the sentinel (M has nothing to turn to here): once it shows, M has been handled,
+  // and the status line must still hold its one text.
+  noPrint.SendKey(TermKey::Down);
+  ASSERT_TRUE(noPrint.WaitUntil([&] { return Position(noPrint) == "2/30"; }, "Down after M"));
+  EXPECT_NE(noPrint.RowText(25).find("PgDn PgUp Home End -Scroll"), std::string::npos) << noPrint.RowText(25);
   noPrint.Send("q");
   EXPECT_EQ(noPrint.WaitExit(), 0);
 }
@@ -159,8 +163,10 @@ TEST_F(ReaderEndToEnd, ADocumentShorterThanAPageLeavesTheRestBlank) {
   EXPECT_EQ(Reader.Cell(40, 20).Bg, 1);  // blank in the text colours
   Reader.SendKey(TermKey::End);
   Reader.SendKey(TermKey::PgDn);
-  Reader.Settle(200);
+  ASSERT_TRUE(EarlierKeysHandled(Reader));
   EXPECT_EQ(Position(Reader), "1/10");
+  EXPECT_EQ(Reader.RowText(1).substr(0, 7), "Line 1 ");
+  EXPECT_EQ(Reader.RowText(10).substr(0, 7), "Line 10");
   Reader.Send("q");
   EXPECT_EQ(Reader.WaitExit(), 0);
 }
@@ -191,9 +197,9 @@ TEST_F(ReaderEndToEnd, ATerminalSmallerThanTheScreenAsksToBeEnlarged) {
   const std::string file = PackWithFolio(Dir, {NumberedText(Dir, 50)});
   ASSERT_TRUE(Reader.Start(file, small));
   ASSERT_TRUE(Reader.WaitForText("Please enlarge the terminal to at least 80 x 24"));
-  Reader.SendKey(TermKey::Down);  // held until the terminal is large enough, then acted on
-  Reader.SendKey(TermKey::Down);
-  Reader.Settle(100);
+  // Held until the terminal is large enough, then acted on: read while the request shows.
+  ASSERT_TRUE(Reader.SendAndWaitRead(Reader.KeyBytes(TermKey::Down) + Reader.KeyBytes(TermKey::Down),
+                                     "two Downs while the request shows"));
   Reader.Resize(80, 25);
   ASSERT_TRUE(Reader.WaitForRowText(25, "Top= 3/"));
   EXPECT_EQ(Reader.RowText(1).substr(0, 6), "Line 3");

@@ -1,5 +1,6 @@
 // What the end-to-end tests read off the emulated terminal again and again: the viewer's
-// position text, and whether the terminal was given back as the program found it.
+// position text, the proof that earlier keys have been handled, and whether the terminal was
+// given back as the program found it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,11 +16,33 @@ inline std::string Position(const PtyProgram& p) {
   return row.substr(6, end == std::string::npos ? std::string::npos : end - 6);
 }
 
+// The sentinel of a viewer whose document may be printed: M turns the status line to the
+// printing commands, which nothing else shows, and a second M turns it back; the page, the
+// highlight and the position stay. Input is handled in order, so once the status line is back
+// the screen shows all that the keys sent before did, and nothing of theirs is still to come.
+inline bool EarlierKeysHandled(PtyProgram& p) {
+  const std::string commands = "<P>rint Screen  <Alt-P>rint All  <Alt-D>isk";
+  p.Send("m");
+  if (!p.WaitForRowText(25, commands)) return false;
+  p.Send("m");
+  return p.WaitUntil(
+      [&] { return p.RowText(25).find(commands) == std::string::npos && p.RowText(25).find("-Scroll") != std::string::npos; },
+      "the status line back from the printing commands");
+}
+
 // Whether the keypad transmit mode (ESC =) is on at the end of the output: the last of
 // ESC = and ESC > decides.
 inline bool KeypadTransmitOn(const std::string& raw) {
   const size_t on = raw.rfind("\033="), off = raw.rfind("\033>");
   return on != std::string::npos && (off == std::string::npos || off < on);
+}
+
+// Whether the terminal looks given back, by what ExpectTerminalGivenBack checks.
+inline bool TerminalLooksGivenBack(const PtyProgram& p) {
+  for (int mode : {1, 1000, 1002, 1003, 1006})
+    if (p.DecModeOn(mode)) return false;
+  return p.ModeNow() == p.ModeAtStart() && p.CursorVisible() && !p.AltScreen() && p.MouseMode() == 0 &&
+         !KeypadTransmitOn(p.Output());
 }
 
 // The terminal's mode as at the start, the cursor shown, the normal screen, no mouse

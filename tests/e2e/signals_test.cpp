@@ -85,6 +85,31 @@ class Signals : public ::testing::Test {
     return false;
   }
 
+  // Sends a sentinel that changes the place's screen and one that changes it back, and waits
+  // for each to show: then nothing drawn on the way to the place is still to come.
+  static bool Settled(PtyProgram& p, Place place) {
+    const std::string pointer = "\u25BA";  // the menu's highlight
+    switch (place) {
+      case Place::Viewer:
+        return EarlierKeysHandled(p);
+      case Place::Prompt:
+        p.Send("e");
+        if (!p.WaitForRowText(25, "Find : line")) return false;
+        p.SendKey(TermKey::Backspace);
+        return p.WaitUntil([&] { return p.RowText(25).find("Find : lin ") != std::string::npos; }, "the e taken back");
+      case Place::Menu:
+        p.SendKey(TermKey::Down);
+        if (!p.WaitForRowText(9, pointer)) return false;
+        p.SendKey(TermKey::Up);
+        return p.WaitUntil([&] { return p.RowText(8).find(pointer) != std::string::npos &&
+                                        p.RowText(9).find(pointer) == std::string::npos; },
+                           "the first title lit again");
+      case Place::Pause:
+        return true;  // any key ends the pause
+    }
+    return false;
+  }
+
   TempDir dir;
 };
 
@@ -160,10 +185,11 @@ TEST_F(Signals, SignalsIgnoredAtTheStartStayIgnored) {
   o.Args = {"-c", "trap '' HUP PWR USR2 PIPE; exec \"$0\"", ReaderFile(false)};
   ASSERT_TRUE(p.Start("/bin/sh", o) && p.WaitForRowText(25, ViewerReady));
   for (int sig : {SIGHUP, SIGPWR, SIGUSR2, SIGPIPE}) p.Signal(sig);
-  p.Settle(200);
-  ASSERT_TRUE(p.Running());
+  // The signals are pending before the key is sent, and a process takes its signals before
+  // it reads on: once Down shows, they have all been dealt with.
   p.SendKey(TermKey::Down);
   ASSERT_TRUE(p.WaitForRowText(25, "Top= 2/100"));
+  ASSERT_TRUE(p.Running());
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   ExpectTerminalGivenBack(p);
@@ -176,7 +202,8 @@ TEST_F(Signals, CtrlZGivesTheTerminalBackAndGoingOnBringsTheViewerBackAsItWas) {
   ASSERT_TRUE(p.WaitForRowText(25, "Top= 25/100"));
   p.Send("\032");
   ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the reader stopped"));
-  p.Settle(50);
+  // Stopped, it has written all it will; its last bytes may still be on their way.
+  EXPECT_TRUE(p.WaitUntil([&] { return TerminalLooksGivenBack(p); }, "the terminal given back"));
   ExpectTerminalGivenBack(p);
   p.Signal(SIGCONT);
   ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.RowText(25).find("Top= 25/100") != std::string::npos &&
@@ -196,7 +223,7 @@ TEST_F(Signals, SigtstpAtAPromptKeepsWhatWasTypedAndTheSearchGoesOn) {
   ASSERT_TRUE(StartAt(p, Place::Prompt));
   p.Signal(SIGTSTP);
   ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the reader stopped"));
-  p.Settle(50);
+  EXPECT_TRUE(p.WaitUntil([&] { return TerminalLooksGivenBack(p); }, "the terminal given back"));
   ExpectTerminalGivenBack(p);
   p.Signal(SIGCONT);
   ASSERT_TRUE(p.WaitUntil([&] { return p.AltScreen() && p.RowText(25).find("Find : lin") != std::string::npos; },
@@ -214,14 +241,13 @@ TEST_F(Signals, AResizeTo60By20AndBackBringsTheScreenBackAsItWas) {
     SCOPED_TRACE(NameOf(place));
     PtyProgram p;
     ASSERT_TRUE(StartAt(p, place));
-    p.Settle(50);
+    ASSERT_TRUE(Settled(p, place));
     const std::string before = p.ScreenText();
     p.Resize(60, 20);
     ASSERT_TRUE(p.WaitForRowText(1, "Please enlarge the terminal to at least 80 x 24"));
-    p.Settle(100);
-    EXPECT_TRUE(p.Running());
     p.Resize(80, 25);
     ASSERT_TRUE(p.WaitUntil([&] { return p.Rows() == 25 && p.ScreenText() == before; }, "the screen as before"));
+    EXPECT_TRUE(p.Running());
     ExpectTerminalTaken(p);
     // And the run goes on from there.
     if (place == Place::Viewer) {

@@ -329,12 +329,18 @@ TEST(TerminalSize, ASmallerTerminalShowsTheRequestAndHoldsInputUntilEnlarged) {
   p.Resize(60, 20);
   ASSERT_TRUE(p.WaitForRowText(1, EnlargeRequest));
   EXPECT_FALSE(p.ScreenContains(Title));
-  // Keys typed meanwhile are held back, none lost, and count once the grid is shown again.
-  p.Send("ab" + p.KeyBytes(TermKey::Down));
-  p.Settle(200);
-  EXPECT_FALSE(p.ScreenContains("Event"));
+  // Keys typed meanwhile are held back, none lost, and count once the grid is shown again;
+  // nothing is drawn for them while the request shows.
+  p.MarkOutput();
+  ASSERT_TRUE(p.SendAndWaitRead("ab" + p.KeyBytes(TermKey::Down), "three keys while the request shows"));
   p.Resize(80, 23);  // one row short is still too small
-  ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 23; }, "the request at 80 x 23"));
+  // The request drawn anew for the new size is the sentinel: all that the program wrote for
+  // the keys, read before the resize, came ahead of it.
+  ASSERT_TRUE(p.WaitUntil(
+      [&] { return p.OutputSinceMark() > 0 && p.RowText(1).find(EnlargeRequest) == 0 && p.Rows() == 23; },
+      "the request drawn again at 80 x 23"));
+  EXPECT_EQ(p.Output().substr(p.Output().size() - p.OutputSinceMark()).find("Event"), std::string::npos);
+  EXPECT_FALSE(p.ScreenContains("Event"));
   p.Resize(80, 24);
   ASSERT_TRUE(p.WaitUntil([&] { return p.RowText(1).find(Title) != std::string::npos && At(p, 14, 6) == "┌"; },
                           "the pattern drawn again"));
@@ -393,10 +399,8 @@ TEST(TerminalCursor, ShownAtTheGridsCursorOnlyWhenVisible) {
   ASSERT_TRUE(StartPattern(p));
   EXPECT_FALSE(p.CursorVisible());
   p.Send("c");
-  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible(); }, "the cursor shown"));
-  p.Settle(50);
-  EXPECT_EQ(p.CursorCol(), 10);
-  EXPECT_EQ(p.CursorRow(), 23);
+  ASSERT_TRUE(p.WaitUntil([&] { return p.CursorVisible() && p.CursorCol() == 10 && p.CursorRow() == 23; },
+                          "the cursor shown at column 10, row 23"));
   p.Send("c");
   ASSERT_TRUE(p.WaitUntil([&] { return !p.CursorVisible(); }, "the cursor hidden"));
   p.Send("q");
@@ -410,7 +414,10 @@ TEST(TerminalStop, CtrlZGivesTheTerminalBackAndContinuingDrawsTheGridAgain) {
   ASSERT_TRUE(codes.Expect("k", {'k'}, "a key before the stop"));
   p.Send("\032");
   ASSERT_TRUE(p.WaitUntil([&] { return p.Stopped(); }, "the program stopped"));
-  p.Settle(50);
+  // Stopped, it has written all it will; its last bytes may still be on their way.
+  EXPECT_TRUE(p.WaitUntil([&] { return p.ModeNow() == p.ModeAtStart() && !p.AltScreen() && p.CursorVisible() &&
+                                       p.MouseMode() == 0 && !p.ScreenContains(Title); },
+                          "the terminal given back"));
   EXPECT_EQ(p.ModeNow(), p.ModeAtStart());
   EXPECT_FALSE(p.AltScreen());
   EXPECT_TRUE(p.CursorVisible());

@@ -99,6 +99,7 @@ TEST(SaveRace, TheNameSwappedForALinkAtAnyPointOfTheSaveNeverRedirectsIt) {
     const TracedRun run = AtSystemCall(
         n, [&](pid_t) { renameat2(AT_FDCWD, doc.c_str(), AT_FDCWD, decoy.c_str(), RENAME_EXCHANGE); },
         [&] { SaveKeepingFile(doc, NewText); });
+    ASSERT_FALSE(run.TimedOut) << "the save ran past " << TracedRunLimitSeconds << " s";
     struct stat now;
     ASSERT_EQ(stat(victim.c_str(), &now), 0);
     EXPECT_EQ(now.st_ino, before.st_ino) << "the file the link leads to was replaced";

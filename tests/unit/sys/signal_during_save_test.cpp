@@ -78,6 +78,7 @@ TEST(SignalDuringSave, EverySignalThatEndsTheRunWaitsAtEveryPointOfASaveUntilThe
           }
         }
         const TracedRun run = AtSystemCall(n, [&](pid_t child) { kill(child, sig); }, [&] { SaveKeepingFile(target, NewText); });
+        ASSERT_FALSE(run.TimedOut) << "the save ran past " << TracedRunLimitSeconds << " s";
         const std::string text = TempDir::Read(target);
         if (kind.Existing) {
           EXPECT_TRUE(text == OldText || text == NewText) << "a mixed file of " << text.size() << " bytes";
@@ -112,6 +113,7 @@ TEST(SignalDuringSave, AReplacementEndedBySignalsAtEveryPointLeavesNoTemporaryFi
       SCOPED_TRACE("signal " + std::to_string(sig) + " at system call " + std::to_string(n));
       dir.Write("doc.txt", OldText, 0644);
       const TracedRun run = AtSystemCall(n, [&](pid_t child) { kill(child, sig); }, [&] { ReplaceByRename(target, NewText, 0644); });
+      ASSERT_FALSE(run.TimedOut) << "the replacement ran past " << TracedRunLimitSeconds << " s";
       const std::string text = TempDir::Read(target);
       EXPECT_TRUE(text == OldText || text == NewText);
       EXPECT_EQ(HiddenFiles(dir.Path), std::vector<std::string>{});
