@@ -28,11 +28,19 @@ struct Setting {
   bool Utf8;
 };
 
+// A name of an xterm-like terminal that the terminfo database has no entry for: the reader
+// draws it with its built-in description.
+constexpr const char* BuiltInTerm = "xterm-folio-unlisted";
+
+// Every size on four descriptions that differ most (background colour erase, a scroll region,
+// the alternate screen, 8 colours, wrapping at once); the rest at the design's size.
 std::vector<Setting> AllSettings() {
   std::vector<Setting> all;
   for (const auto& [cols, rows] : {std::pair{80, 25}, std::pair{80, 24}, std::pair{100, 40}})
     for (const char* term : {"xterm-256color", "screen-256color", "linux", "ansi"})
       for (bool utf8 : {true, false}) all.push_back(Setting{cols, rows, term, utf8});
+  for (const char* term : {"xterm", "tmux-256color", "vt220", "rxvt-unicode", BuiltInTerm})
+    for (bool utf8 : {true, false}) all.push_back(Setting{80, 25, term, utf8});
   return all;
 }
 
@@ -80,7 +88,7 @@ class EveryTerminal : public ::testing::TestWithParam<Setting> {
   // Whether the terminal's description has a program's screen (the alternate screen).
   bool HasAltScreen() const {
     const std::string term = GetParam().Term;
-    return term != "linux" && term != "ansi";
+    return term != "linux" && term != "ansi" && term != "vt220";
   }
   bool LastRowHas(const std::string& text) const { return P.RowText(Last()).find(text) != std::string::npos; }
 
@@ -179,9 +187,12 @@ TEST_P(EveryTerminal, FindShowsItsHighlight) {
   ASSERT_TRUE(Step("the find prompt", [&] { return LastRowHas("Find :"); }));
   P.Send("Line 50");
   P.SendKey(TermKey::Enter);
-  // The hit line on top, the word lit in other colours than the text after it.
+  // The hit line on top, the word lit in another look than the text after it (other colours,
+  // or bold and reverse video where the terminal has no colours).
   ASSERT_TRUE(Step("the hit", [&] {
-    return LastRowHas("50/100") && P.RowText(1).rfind("Line 50", 0) == 0 && P.Cell(1, 1).Bg != P.Cell(20, 1).Bg;
+    const ScreenCell lit = P.Cell(1, 1), text = P.Cell(20, 1);
+    return LastRowHas("50/100") && P.RowText(1).rfind("Line 50", 0) == 0 &&
+           (lit.Bg != text.Bg || lit.Fg != text.Fg || lit.Bold != text.Bold || lit.Reverse != text.Reverse);
   }));
   Quit();
 }

@@ -24,7 +24,7 @@ def mended_pyte_screen(pyte):
     # erase of the display sets only the cells written before (its lines are sparse), a line
     # scrolled in is blank in the default colours instead of the current background, and
     # colours 90-97 are taken as 30-37 with bold, which a later 30-37 does not take back; and
-    # a private-mode restore is taken for the margins.
+    # a private-mode restore is taken for the margins; CAN is drawn as a character.
     class Screen(pyte.Screen):
         def fill_line(self, y):
             line = self.buffer[y]
@@ -78,6 +78,13 @@ def mended_pyte_screen(pyte):
                 self.dirty.update(range(self.lines))
 
         saved = None
+
+        # CAN and SUB outside a sequence do nothing on a terminal; pyte draws them as
+        # characters, so that one waiting at the last column wraps the line.
+        def draw(self, data):
+            data = data.translate({0x18: None, 0x1A: None})
+            if data:
+                super().draw(data)
 
         # CSI ? Pm r restores private modes (xterm's XTRESTORE, which the reader sends at its
         # end); pyte takes it for the margins and fails on the private flag.
