@@ -9,7 +9,8 @@ packages=(build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-
           libbenchmark-dev libvterm-dev libcli11-dev libtomlplusplus-dev
           cups-daemon cups-client groff-base man-db dpkg-dev file ncurses-base acl debootstrap
           libicu-dev libmd4c-dev libxxhash-dev lintian
-          g++-aarch64-linux-gnu qemu-user-static)
+          g++-aarch64-linux-gnu qemu-user-static
+          ncurses-term)
 arm64_packages=(libncurses-dev:arm64)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
