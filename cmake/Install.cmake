@@ -32,9 +32,6 @@ install(FILES ${FOLIO_SHIPPED_DIR}/folio.1.gz ${FOLIO_SHIPPED_DIR}/folio-reader.
 # A native package's changelog is changelog.gz.
 install(FILES ${FOLIO_SHIPPED_DIR}/changelog.gz ${FOLIO_SHIPPED_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/folio)
-# lintian's word on the statically linked readers that folio carries (see the file).
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME folio)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME folio)
