@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +43,19 @@ std::set<std::string> AllTerms() {
     closedir(top);
   }
   return terms;
+}
+
+// The library's set-up of a terminal it then refuses (hardcopy, generic) keeps what it read
+// and never gives it back: that is its leak, not the reader's, and is not reported.
+int LibrarySetUp(const char* term, int& status) {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+  const int result = setupterm(term, -1, &status);
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+  return result;
 }
 
 std::string LibraryString(const char* name) {
@@ -94,7 +111,7 @@ TEST(TerminfoAgainstTheLibrary, EveryEntryReadsAlike) {
   for (const std::string& term : terms) {
     SCOPED_TRACE(term);
     int status = 0;
-    if (setupterm(term.c_str(), -1, &status) != 0) {
+    if (LibrarySetUp(term.c_str(), status) != 0) {
       // The library refuses hardcopy and generic terminals after reading their entry (status
       // 1 or 0), and status -1 means it found no valid entry.
       TerminfoEntry own;
