@@ -132,6 +132,8 @@ bool LacksCp437Form(char32_t c) {
 std::vector<char32_t> TransliterateLacking(const std::vector<char32_t>& chars, TransliterationReport& report) {
   // Control characters, line ends and the values beyond Unicode are the caller's to deal with.
   auto candidate = [](char32_t c) {
+    // Printable ASCII is the code page's own: most characters are, and need no look.
+    if (c >= 0x20 && c < 0x7F) return false;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || c >= RawCp437Base) return false;
     return LacksCp437Form(c);
   };
