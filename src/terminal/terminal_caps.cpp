@@ -110,7 +110,11 @@ std::string StripPadding(const char* cap) {
   return out;
 }
 
-bool LoadTerminalDescription(const char* term) { return FindTerminfoEntry(term, TerminfoSearchPath(), Loaded); }
+bool LoadTerminalDescription(const char* term) {
+  // A hardcopy terminal or a generic name (a line, not a terminal) is no screen to drive.
+  return FindTerminfoEntry(term, TerminfoSearchPath(), Loaded) && !TerminfoFlag(Loaded, "hc") &&
+         !TerminfoFlag(Loaded, "gn");
+}
 
 TerminalCaps ReadTerminalCaps(const char* termName) {
   TerminalCaps c;

@@ -116,8 +116,10 @@ TEST(TerminfoAgainstTheLibrary, EveryEntryReadsAlike) {
       // 1 or 0), and status -1 means it found no valid entry.
       TerminfoEntry own;
       EXPECT_EQ(FindTerminfoEntry(term.c_str(), "/usr/share/terminfo:/lib/terminfo", own), status >= 0);
+      EXPECT_FALSE(LoadTerminalDescription(term.c_str()));
       continue;
     }
+    EXPECT_TRUE(LoadTerminalDescription(term.c_str()));
     TerminfoEntry own;
     ASSERT_TRUE(FindTerminfoEntry(term.c_str(), "/usr/share/terminfo:/lib/terminfo", own));
     for (int i = 0; i < TerminfoBoolCount; ++i)
