@@ -3,18 +3,17 @@
 // entry or are cut short), and what the parameter language gives in the cases the
 // terminal library's own entries do not reach.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "terminal/terminfo_entry.h"
 #include "terminal/terminfo_find.h"
 #include "terminal/terminfo_params.h"
+#include "tests/support/saved_environment.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -63,18 +62,11 @@ std::string MakeEntry(const std::string& names, int colours, const std::string& 
   return b;
 }
 
-struct TempDir {
-  std::string Path;
-  TempDir() {
-    char name[] = "/tmp/folio-terminfo-XXXXXX";
-    Path = mkdtemp(name);
-  }
-  ~TempDir() { std::system(("rm -rf '" + Path + "'").c_str()); }
-  void Put(const std::string& sub, const std::string& name, const std::string& bytes) const {
-    mkdir((Path + "/" + sub).c_str(), 0755);
-    std::ofstream(Path + "/" + sub + "/" + name, std::ios::binary) << bytes;
-  }
-};
+// An entry's file in a terminfo directory's subdirectory (its first letter, or that in hex).
+void Put(const TempDir& dir, const std::string& sub, const std::string& name, const std::string& bytes) {
+  mkdir((dir / sub).c_str(), 0755);
+  dir.Write(sub + "/" + name, bytes, 0644);
+}
 
 std::string Cup(const TerminfoEntry& e) {
   std::string v;
@@ -143,15 +135,15 @@ TEST(TerminfoEntry, StringsOutsideTheirTableAreAbsent) {
 
 TEST(TerminfoSearch, FirstDirectoryWithTheEntryWinsInEitherLayout) {
   TempDir first, second;
-  second.Put("t", "tt", MakeEntry("tt", 8, "second", false));
-  first.Put("74", "tt", MakeEntry("tt", 8, "first-hex", false));
+  Put(second, "t", "tt", MakeEntry("tt", 8, "second", false));
+  Put(first, "74", "tt", MakeEntry("tt", 8, "first-hex", false));
   TerminfoEntry e;
   ASSERT_TRUE(FindTerminfoEntry("tt", first.Path + ":" + second.Path, e));
   EXPECT_EQ(Cup(e), "first-hex");
   ASSERT_TRUE(FindTerminfoEntry("tt", "::" + second.Path + ":", e));
   EXPECT_EQ(Cup(e), "second");
   // A file that is no entry does not stop the search.
-  first.Put("t", "tt", "not an entry");
+  Put(first, "t", "tt", "not an entry");
   ASSERT_TRUE(FindTerminfoEntry("tt", first.Path + ":" + second.Path, e));
   EXPECT_EQ(Cup(e), "first-hex");
   EXPECT_FALSE(FindTerminfoEntry("other", first.Path + ":" + second.Path, e));
@@ -159,8 +151,7 @@ TEST(TerminfoSearch, FirstDirectoryWithTheEntryWinsInEitherLayout) {
 
 TEST(TerminfoSearch, NamesThatLeaveTheDirectoryNameNothing) {
   TempDir dir;
-  dir.Put("t", "tt", MakeEntry("tt", 8, "x", false));
-  dir.Put(".", "..", "");
+  Put(dir, "t", "tt", MakeEntry("tt", 8, "x", false));
   TerminfoEntry e;
   for (const char* name : {"", ".", "..", "t/tt", "../t/tt", "/etc/passwd"})
     EXPECT_FALSE(FindTerminfoEntry(name, dir.Path + "/t:" + dir.Path, e)) << name;
@@ -168,8 +159,7 @@ TEST(TerminfoSearch, NamesThatLeaveTheDirectoryNameNothing) {
 }
 
 TEST(TerminfoSearch, VariablesComeFirstInTheirOrder) {
-  const char* saved[3] = {std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS")};
-  const std::string keep[3] = {saved[0] ? saved[0] : "", saved[1] ? saved[1] : "", saved[2] ? saved[2] : ""};
+  const SavedEnvironment saved({"TERMINFO", "HOME", "TERMINFO_DIRS"});
   setenv("TERMINFO", "/ti", 1);
   setenv("HOME", "/home/u", 1);
   setenv("TERMINFO_DIRS", "/a::/b", 1);
@@ -179,13 +169,6 @@ TEST(TerminfoSearch, VariablesComeFirstInTheirOrder) {
   unsetenv("TERMINFO_DIRS");
   setenv("HOME", "", 1);
   EXPECT_EQ(TerminfoSearchPath(), "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo");
-  const char* names[3] = {"TERMINFO", "HOME", "TERMINFO_DIRS"};
-  for (int i = 0; i < 3; ++i)
-    if (saved[i] != nullptr) {
-      setenv(names[i], keep[i].c_str(), 1);
-    } else {
-      unsetenv(names[i]);
-    }
 }
 
 // The parameter language's corners that the installed entries may not show.
