@@ -20,12 +20,8 @@ if(NOT FOLIO_AARCH64)
 endif()
 
 find_program(FOLIO_AARCH64_CXX aarch64-linux-gnu-g++)
-# The reader needs only terminfo of the terminal library.
-find_file(FOLIO_AARCH64_TINFO libtinfo.a PATHS /usr/lib/aarch64-linux-gnu NO_DEFAULT_PATH)
 if(NOT FOLIO_AARCH64_CXX)
   set(FOLIO_AARCH64_MISSING "g++-aarch64-linux-gnu was not found")
-elseif(NOT FOLIO_AARCH64_TINFO)
-  set(FOLIO_AARCH64_MISSING "the arm64 terminal library (libncurses-dev:arm64) was not found")
 endif()
 if(FOLIO_AARCH64_MISSING)
   message(STATUS "No aarch64 reader: ${FOLIO_AARCH64_MISSING} (scripts/deps.sh installs it); folio carries the x86-64 reader only")

@@ -4,19 +4,21 @@
 #   scripts/deps.sh test          the demo's set and everything the tests need: the test tools
 #                                 and terminal emulators, the print service, the package's tools,
 #                                 debootstrap, and the aarch64 reader's cross build and emulator
-#                                 (which adds the arm64 architecture to apt)
 #   scripts/deps.sh --list SET    the set's packages, one a line; installs nothing
 # Each stage of apt's work is a line with its count of packages; on a terminal apt's progress
 # shows beside it. apt's own lines go to a log, shown only when a stage fails.
 set -euo pipefail
 
-# Building folio and the reader: the compiler and cmake; the terminal library that the reader
-# links statically and the terminal descriptions it reads; the libraries of the folio command.
-demo_packages=(build-essential cmake pkg-config libncurses-dev ncurses-base
+# Building folio and the reader: the compiler and cmake; the terminal descriptions the reader
+# reads (it reads them itself, with no terminal library); the libraries of the folio command.
+demo_packages=(build-essential cmake pkg-config ncurses-base
                libcli11-dev libtomlplusplus-dev libicu-dev libmd4c-dev libxxhash-dev)
 
 # The tests, the benchmarks and the Debian package, on top of the demo's set.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+# The terminal library (libncurses-dev) and every description (ncurses-term) are there for the
+# test that compares the reader's own terminfo reading with the library's, and for the
+# benchmark's bare ncurses program.
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurses-dev ncurses-term
                cups-daemon cups-client acl debootstrap
                groff-base man-db dpkg-dev file lintian
                g++-aarch64-linux-gnu qemu-user-static)
@@ -24,9 +26,6 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
 test_emulator_packages=(tmux python3-pyte python3-gi python3-gi-cairo gir1.2-vte-2.91 xvfb xauth)
 # The file systems that the saving tests make and mount.
 test_filesystem_packages=(e2fsprogs)
-# The cross build's terminal library comes in arm64 form (multiarch); the cross compiler and
-# the emulator above are packages of the build machine.
-test_arm64_packages=(libncurses-dev:arm64)
 
 usage() {
   echo "usage: scripts/deps.sh demo|test  (or --list demo|test)" >&2
@@ -41,18 +40,15 @@ fi
 [ $# -eq 1 ] || usage
 set_name=$1
 case "$set_name" in
-  demo) wanted=("${demo_packages[@]}"); arm64_wanted=() ;;
+  demo) wanted=("${demo_packages[@]}") ;;
   test)
     wanted=("${demo_packages[@]}" "${test_packages[@]}" "${test_emulator_packages[@]}")
     wanted+=(${test_filesystem_packages[@]+"${test_filesystem_packages[@]}"})
-    arm64_wanted=("${test_arm64_packages[@]}")
     ;;
   *) usage ;;
 esac
 if [ -n "$list_only" ]; then
   printf '%s\n' "${wanted[@]}"
-  [ "$(dpkg --print-architecture 2> /dev/null)" = amd64 ] && [ ${#arm64_wanted[@]} -gt 0 ] &&
-    printf '%s\n' "${arm64_wanted[@]}"
   exit 0
 fi
 
@@ -146,33 +142,3 @@ if [ ${#missing[@]} -gt 0 ]; then
   update_lists ""
   install_packages "${missing[@]}"
 fi
-
-# The arm64 library needs arm64 package lists. The build goes on without it (and makes the
-# x86-64 reader only), so a failure here is reported, not fatal; and an architecture added
-# here whose lists cannot be had is removed again, so that apt works as it did before.
-[ ${#arm64_wanted[@]} -gt 0 ] || exit 0
-[ "$(dpkg --print-architecture)" = amd64 ] || exit 0
-mapfile -t missing < <(missing_of "${arm64_wanted[@]}")
-[ ${#missing[@]} -eq 0 ] && exit 0
-need_root "${missing[*]}"
-without_arm64() {
-  echo "deps.sh: $1; the build makes the x86-64 reader only." >&2
-  echo "deps.sh: a source without arm64 lists can be kept to amd64 with 'Architectures: amd64' (deb822)" \
-       "or '[arch=amd64]' (sources.list), then run scripts/deps.sh again." >&2
-  exit 0
-}
-added=""
-if ! dpkg --print-foreign-architectures | grep -qx arm64; then
-  echo "deps.sh: adding the arm64 architecture to apt for ${missing[*]}"
-  "${as_root[@]}" dpkg --add-architecture arm64
-  added=yes
-fi
-if ! update_lists " (with arm64)"; then
-  if [ -n "$added" ]; then
-    "${as_root[@]}" dpkg --remove-architecture arm64
-    "${as_root[@]}" apt-get update -qq || true
-  fi
-  without_arm64 "the package lists for arm64 cannot be had (apt-get update failed with arm64 added)"
-fi
-install_options=(--no-install-recommends)
-install_packages "${missing[@]}" || without_arm64 "${missing[*]} cannot be installed"

@@ -6,6 +6,7 @@
 #include <unicode/translit.h>
 #include <unicode/uscript.h>
 
+#include <map>
 #include <memory>
 
 #include "pack/cp437_convert.h"
@@ -39,6 +40,32 @@ const Transliteration& TheTransliterator() {
   return made;
 }
 
+// ICU's form of each short run already transliterated in this process: words recur, and
+// ICU's rule engine costs far more than the lookup. Only whole runs are kept, as ICU's form
+// of a run is not the forms of its characters put together (Chinese syllables are spaced,
+// kana and Greek letters combine). Bounded, so that a long text of distinct runs cannot make
+// it grow without end.
+constexpr size_t MaxRememberedRunLength = 32;
+constexpr size_t MaxRememberedRuns = 1 << 16;
+std::map<std::u32string, std::vector<char32_t>> RememberedRuns;
+
+// ICU's form of chars[from, to), from memory where it can be.
+std::vector<char32_t> IcuForm(const icu::Transliterator& t, const std::vector<char32_t>& chars, size_t from, size_t to) {
+  const bool rememberable = to - from <= MaxRememberedRunLength;
+  std::u32string key;
+  if (rememberable) {
+    key.assign(chars.begin() + from, chars.begin() + to);
+    if (const auto found = RememberedRuns.find(key); found != RememberedRuns.end()) return found->second;
+  }
+  icu::UnicodeString run =
+      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(chars.data() + from), static_cast<int32_t>(to - from));
+  t.transliterate(run);
+  std::vector<char32_t> latin;
+  for (int32_t i = 0; i < run.length(); i = run.moveIndex32(i, 1)) latin.push_back(static_cast<char32_t>(run.char32At(i)));
+  if (rememberable && RememberedRuns.size() < MaxRememberedRuns) RememberedRuns.emplace(std::move(key), latin);
+  return latin;
+}
+
 // Letters of the Latin script and the signs that all scripts share: what the code page lacks
 // of them only loses a mark or takes a plain form ("Ł" as "L", "‰" as "%o").
 bool IsLatinOrCommon(char32_t c) {
@@ -70,11 +97,7 @@ void TransliterateRun(const std::vector<char32_t>& chars, size_t from, size_t to
     out.insert(out.end(), chars.begin() + from, chars.begin() + to);
     return;
   }
-  icu::UnicodeString run =
-      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(chars.data() + from), static_cast<int32_t>(to - from));
-  t.Instance->transliterate(run);
-  std::vector<char32_t> latin;
-  for (int32_t i = 0; i < run.length(); i = run.moveIndex32(i, 1)) latin.push_back(static_cast<char32_t>(run.char32At(i)));
+  const std::vector<char32_t> latin = IcuForm(*t.Instance, chars, from, to);
   // A run that ICU drops altogether (the private use area) had no form there either: it
   // stays, for the caller's "?" and its warning.
   const bool changed = !latin.empty() && latin != std::vector<char32_t>(chars.begin() + from, chars.begin() + to);
@@ -109,6 +132,8 @@ bool LacksCp437Form(char32_t c) {
 std::vector<char32_t> TransliterateLacking(const std::vector<char32_t>& chars, TransliterationReport& report) {
   // Control characters, line ends and the values beyond Unicode are the caller's to deal with.
   auto candidate = [](char32_t c) {
+    // Printable ASCII is the code page's own: most characters are, and need no look.
+    if (c >= 0x20 && c < 0x7F) return false;
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029 || c >= RawCp437Base) return false;
     return LacksCp437Form(c);
   };

@@ -1,26 +1,108 @@
-// Reading the terminal's description once into a record, and the built-in xterm description.
+// Reading the terminal's description once into a record, and the built-in xterm description:
+// both from one table of the capabilities by name.
 #include "terminal/terminal_caps.h"
 
-#include <term.h>
-
-#include <cstdlib>
 #include <cstring>
+
+#include "terminal/terminfo_entry.h"
+#include "terminal/terminfo_find.h"
+#include "terminal/terminfo_params.h"
 
 namespace {
 
-// Where terminal descriptions live on the systems a reader may land on; the terminal
-// library's own list comes first.
-constexpr const char* TerminfoDirs = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo";
+// Each string capability that the writer and the key decoder read: its terminfo name, where
+// it goes, and its value in the built-in xterm description.
+struct StringCap {
+  const char* Name;
+  std::string TerminalCaps::*Field;
+  const char* BuiltIn;
+};
+const StringCap StringCaps[] = {
+    {"cup", &TerminalCaps::Cup, "\033[%i%p1%d;%p2%dH"},
+    {"home", &TerminalCaps::Home, "\033[H"},
+    {"cr", &TerminalCaps::Cr, "\r"},
+    {"cud1", &TerminalCaps::Cud1, "\n"},
+    {"cuu1", &TerminalCaps::Cuu1, "\033[A"},
+    {"cuf1", &TerminalCaps::Cuf1, "\033[C"},
+    {"cub1", &TerminalCaps::Cub1, "\b"},
+    {"cud", &TerminalCaps::Cud, "\033[%p1%dB"},
+    {"cuu", &TerminalCaps::Cuu, "\033[%p1%dA"},
+    {"cuf", &TerminalCaps::Cuf, "\033[%p1%dC"},
+    {"cub", &TerminalCaps::Cub, "\033[%p1%dD"},
+    {"hpa", &TerminalCaps::Hpa, "\033[%i%p1%dG"},
+    {"vpa", &TerminalCaps::Vpa, "\033[%i%p1%dd"},
+    {"csr", &TerminalCaps::Csr, "\033[%i%p1%d;%p2%dr"},
+    {"ind", &TerminalCaps::Ind, "\n"},
+    {"ri", &TerminalCaps::Ri, "\033M"},
+    {"clear", &TerminalCaps::Clear, "\033[H\033[2J"},
+    {"el", &TerminalCaps::El, "\033[K"},
+    {"ech", &TerminalCaps::Ech, "\033[%p1%dX"},
+    {"il1", &TerminalCaps::Il1, "\033[L"},
+    {"dl1", &TerminalCaps::Dl1, "\033[M"},
+    {"il", &TerminalCaps::Il, "\033[%p1%dL"},
+    {"dl", &TerminalCaps::Dl, "\033[%p1%dM"},
+    {"ich1", &TerminalCaps::Ich1, ""},
+    {"ich", &TerminalCaps::Ich, "\033[%p1%d@"},
+    {"smir", &TerminalCaps::Smir, "\033[4h"},
+    {"rmir", &TerminalCaps::Rmir, "\033[4l"},
+    {"sgr0", &TerminalCaps::Sgr0, "\033(B\033[m"},
+    {"bold", &TerminalCaps::Bold, "\033[1m"},
+    {"rev", &TerminalCaps::Rev, "\033[7m"},
+    {"setaf", &TerminalCaps::Setaf, "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m"},
+    {"setab", &TerminalCaps::Setab, "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m"},
+    {"acsc", &TerminalCaps::Acsc, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~"},
+    {"smacs", &TerminalCaps::Smacs, "\033(0"},
+    {"rmacs", &TerminalCaps::Rmacs, "\033(B"},
+    {"enacs", &TerminalCaps::Enacs, ""},
+    {"rmam", &TerminalCaps::Rmam, "\033[?7l"},
+    {"smam", &TerminalCaps::Smam, "\033[?7h"},
+    {"smcup", &TerminalCaps::Smcup, "\033[?1049h"},
+    {"rmcup", &TerminalCaps::Rmcup, "\033[?1049l"},
+    {"smkx", &TerminalCaps::Smkx, "\033[?1h\033="},
+    {"rmkx", &TerminalCaps::Rmkx, "\033[?1l\033>"},
+    {"civis", &TerminalCaps::Civis, "\033[?25l"},
+    {"cnorm", &TerminalCaps::Cnorm, "\033[?25h"},
+};
 
-bool Present(const char* cap) { return cap != nullptr && cap != reinterpret_cast<const char*>(-1); }
+struct FlagCap {
+  const char* Name;
+  bool TerminalCaps::*Field;
+  bool BuiltIn;
+};
+const FlagCap FlagCaps[] = {
+    {"bce", &TerminalCaps::Bce, true},
+    {"am", &TerminalCaps::Am, true},
+    {"xenl", &TerminalCaps::Xenl, true},
+};
 
-std::string Str(const char* name) { return StripPadding(tigetstr(name)); }
+// What xterm's keys send, for the key capabilities of KeyCaps (terminal/terminal_keys.h);
+// the keys not listed it does not have.
+struct BuiltInKey {
+  const char* Name;
+  const char* Sends;
+};
+const BuiltInKey BuiltInKeys[] = {
+    {"kcuu1", "\033OA"},  {"kcud1", "\033OB"},  {"kcuf1", "\033OC"},  {"kcub1", "\033OD"},
+    {"khome", "\033OH"},  {"kend", "\033OF"},   {"kpp", "\033[5~"},   {"knp", "\033[6~"},
+    {"kich1", "\033[2~"}, {"kdch1", "\033[3~"}, {"kf1", "\033OP"},    {"kf2", "\033OQ"},
+    {"kf3", "\033OR"},    {"kf4", "\033OS"},    {"kf5", "\033[15~"},  {"kf6", "\033[17~"},
+    {"kf7", "\033[18~"},  {"kf8", "\033[19~"},  {"kf9", "\033[20~"},  {"kf10", "\033[21~"},
+    {"kent", "\033OM"},   {"kbs", "\177"},
+};
+
+// The description that LoadTerminalDescription found.
+TerminfoEntry Loaded;
+
+std::string Str(const char* name) {
+  std::string value;
+  return TerminfoString(Loaded, name, value) ? StripPadding(value.c_str()) : std::string();
+}
 
 }  // namespace
 
 std::string StripPadding(const char* cap) {
   std::string out;
-  if (!Present(cap)) return out;
+  if (cap == nullptr) return out;
   for (const char* p = cap; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* end = std::strchr(p, '>');
@@ -35,73 +117,19 @@ std::string StripPadding(const char* cap) {
 }
 
 bool LoadTerminalDescription(const char* term) {
-  const char* before = std::getenv("TERMINFO_DIRS");
-  const std::string saved = before != nullptr ? before : "";
-  // An empty entry stands for the library's own directories.
-  const std::string dirs = saved + ":" + TerminfoDirs;
-  setenv("TERMINFO_DIRS", dirs.c_str(), 1);
-  int status = 0;
-  const bool loaded = setupterm(term, 1, &status) == 0 && status == 1;
-  if (before != nullptr)
-    setenv("TERMINFO_DIRS", saved.c_str(), 1);
-  else
-    unsetenv("TERMINFO_DIRS");
-  return loaded;
+  // A hardcopy terminal or a generic name (a line, not a terminal) is no screen to drive.
+  return FindTerminfoEntry(term, TerminfoSearchPath(), Loaded) && !TerminfoFlag(Loaded, "hc") &&
+         !TerminfoFlag(Loaded, "gn");
 }
 
 TerminalCaps ReadTerminalCaps(const char* termName) {
   TerminalCaps c;
-  c.Cup = Str("cup");
-  c.Home = Str("home");
-  c.Cr = Str("cr");
-  c.Cud1 = Str("cud1");
-  c.Cuu1 = Str("cuu1");
-  c.Cuf1 = Str("cuf1");
-  c.Cub1 = Str("cub1");
-  c.Cud = Str("cud");
-  c.Cuu = Str("cuu");
-  c.Cuf = Str("cuf");
-  c.Cub = Str("cub");
-  c.Hpa = Str("hpa");
-  c.Vpa = Str("vpa");
-  c.Csr = Str("csr");
-  c.Ind = Str("ind");
-  c.Ri = Str("ri");
-  c.Clear = Str("clear");
-  c.El = Str("el");
-  c.Ech = Str("ech");
-  c.Il1 = Str("il1");
-  c.Dl1 = Str("dl1");
-  c.Il = Str("il");
-  c.Dl = Str("dl");
-  c.Ich1 = Str("ich1");
-  c.Ich = Str("ich");
-  c.Smir = Str("smir");
-  c.Rmir = Str("rmir");
-  c.Sgr0 = Str("sgr0");
-  c.Bold = Str("bold");
-  c.Rev = Str("rev");
-  c.Setaf = Str("setaf");
-  c.Setab = Str("setab");
-  c.Acsc = Str("acsc");
-  c.Smacs = Str("smacs");
-  c.Rmacs = Str("rmacs");
-  c.Enacs = Str("enacs");
-  c.Rmam = Str("rmam");
-  c.Smam = Str("smam");
-  c.Smcup = Str("smcup");
-  c.Rmcup = Str("rmcup");
-  c.Smkx = Str("smkx");
-  c.Rmkx = Str("rmkx");
-  c.Civis = Str("civis");
-  c.Cnorm = Str("cnorm");
+  for (const StringCap& s : StringCaps) c.*s.Field = Str(s.Name);
+  for (const FlagCap& f : FlagCaps) c.*f.Field = TerminfoFlag(Loaded, f.Name);
   for (int i = 0; i < KeyCapCount; ++i) c.Keys[i] = Str(KeyCaps[i].Name);
-  const int colours = tigetnum("colors");
+  const int colours = TerminfoNumber(Loaded, "colors");
   // Colours need both of the ANSI colour capabilities.
   c.Colours = colours > 0 && !c.Setaf.empty() && !c.Setab.empty() ? colours : 0;
-  c.Bce = tigetflag("bce") > 0;
-  c.Am = tigetflag("am") > 0;
-  c.Xenl = tigetflag("xenl") > 0;
   // A terminal reports the mouse when its description names the report's key, or when it
   // is an xterm, whose older descriptions do not.
   const std::string kmous = Str("kmous");
@@ -132,75 +160,25 @@ bool TermIsXtermLike(const char* termName) {
 
 TerminalCaps BuiltInXtermCaps() {
   TerminalCaps c;
-  c.Cup = "\033[%i%p1%d;%p2%dH";
-  c.Home = "\033[H";
-  c.Cr = "\r";
-  c.Cud1 = "\n";
-  c.Cuu1 = "\033[A";
-  c.Cuf1 = "\033[C";
-  c.Cub1 = "\b";
-  c.Cud = "\033[%p1%dB";
-  c.Cuu = "\033[%p1%dA";
-  c.Cuf = "\033[%p1%dC";
-  c.Cub = "\033[%p1%dD";
-  c.Hpa = "\033[%i%p1%dG";
-  c.Vpa = "\033[%i%p1%dd";
-  c.Csr = "\033[%i%p1%d;%p2%dr";
-  c.Ind = "\n";
-  c.Ri = "\033M";
-  c.Clear = "\033[H\033[2J";
-  c.El = "\033[K";
-  c.Ech = "\033[%p1%dX";
-  c.Il1 = "\033[L";
-  c.Dl1 = "\033[M";
-  c.Il = "\033[%p1%dL";
-  c.Dl = "\033[%p1%dM";
-  c.Ich = "\033[%p1%d@";
-  c.Smir = "\033[4h";
-  c.Rmir = "\033[4l";
-  c.Sgr0 = "\033(B\033[m";
-  c.Bold = "\033[1m";
-  c.Rev = "\033[7m";
-  c.Setaf = "\033[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
-  c.Setab = "\033[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
-  c.Acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  c.Smacs = "\033(0";
-  c.Rmacs = "\033(B";
-  c.Rmam = "\033[?7l";
-  c.Smam = "\033[?7h";
-  c.Smcup = "\033[?1049h";
-  c.Rmcup = "\033[?1049l";
-  c.Smkx = "\033[?1h\033=";
-  c.Rmkx = "\033[?1l\033>";
-  c.Civis = "\033[?25l";
-  c.Cnorm = "\033[?25h";
+  for (const StringCap& s : StringCaps) c.*s.Field = s.BuiltIn;
+  for (const FlagCap& f : FlagCaps) c.*f.Field = f.BuiltIn;
+  for (int i = 0; i < KeyCapCount; ++i)
+    for (const BuiltInKey& k : BuiltInKeys)
+      if (std::strcmp(k.Name, KeyCaps[i].Name) == 0) c.Keys[i] = k.Sends;
   c.MouseOn = "\033[?1006;1000h";
   c.MouseOff = "\033[?1006;1000l";
-  // No repeat sequence: many terminals that call themselves xterm repeat nothing, or only
-  // ASCII, and the writer uses none.
-  const char* const keys[KeyCapCount] = {
-      "\033OA",   "\033OB",   "\033OC",   "\033OD",   "\033OH",   "\033OF",   "\033[5~",
-      "\033[6~",  "\033[2~",  "\033[3~",  "\033OP",   "\033OQ",   "\033OR",   "\033OS",
-      "\033[15~", "\033[17~", "\033[18~", "\033[19~", "\033[20~", "\033[21~", "",
-      "",         "",         "",         "",         "",         "\033OM",   "\177",
-  };
-  for (int i = 0; i < KeyCapCount; ++i) c.Keys[i] = keys[i];
   c.Colours = 256;
-  c.Bce = true;
-  c.Am = true;
-  c.Xenl = true;
   c.Mouse = true;
   return c;
 }
 
 std::string CapWith(const std::string& cap, int a) {
   if (cap.empty()) return "";
-  const char* s = tiparm(cap.c_str(), a);
-  return s != nullptr ? s : "";
+  return ExpandTerminfo(cap, &a, 1);
 }
 
 std::string CapWith(const std::string& cap, int a, int b) {
   if (cap.empty()) return "";
-  const char* s = tiparm(cap.c_str(), a, b);
-  return s != nullptr ? s : "";
+  const int params[2] = {a, b};
+  return ExpandTerminfo(cap, params, 2);
 }

@@ -40,7 +40,8 @@ struct TerminalCaps {
 std::string StripPadding(const char* cap);
 
 // Loads TERM's terminfo description for the terminal on standard output, looking in the
-// usual places of other systems too; false where the database has no entry.
+// usual places of other systems too; false where the database has no entry, or only one of a
+// hardcopy terminal or a generic line.
 bool LoadTerminalDescription(const char* term);
 // Reads the capabilities of the description that LoadTerminalDescription has loaded. termName is
 // TERM, for telling whether the terminal reports the mouse.

@@ -2,7 +2,7 @@
 # scripts/deps.sh against stand-ins for apt-get, dpkg, dpkg-query and id, on a machine where
 # nothing is installed: the demo's set is what building folio needs and no test tool, asks for
 # no recommended packages and never adds the arm64 architecture; the test set adds the test
-# tools, the terminal emulators and the arm64 library; each stage is a line with its count;
+# tools and the terminal emulators; each stage is a line with its count;
 # without root or sudo it says so and installs nothing; with everything there it does nothing.
 # Usage: deps_sets_test.sh SOURCE_DIR
 set -uo pipefail
@@ -69,7 +69,7 @@ test_tools='gtest|gmock|benchmark|vterm|cups|lintian|debootstrap|qemu|aarch64|ar
 run_deps demo 0
 [ "$status" -eq 0 ] || fail "deps.sh demo failed ($status): $out"
 demo=$(installed_by_call build-essential)
-for needed in build-essential cmake pkg-config libncurses-dev ncurses-base libcli11-dev libtomlplusplus-dev \
+for needed in build-essential cmake pkg-config ncurses-base libcli11-dev libtomlplusplus-dev \
               libicu-dev libmd4c-dev libxxhash-dev; do
   grep -qx "$needed" <<<"$demo" || fail "the demo's set lacks $needed: $(echo $demo)"
 done
@@ -87,13 +87,12 @@ done
 run_deps test 0
 [ "$status" -eq 0 ] || fail "deps.sh test failed ($status): $out"
 tested=$(installed_by_call build-essential)
-for needed in $demo libgtest-dev libvterm-dev cups-daemon lintian debootstrap g++-aarch64-linux-gnu qemu-user-static \
+for needed in $demo libgtest-dev libvterm-dev libncurses-dev ncurses-term cups-daemon lintian debootstrap g++-aarch64-linux-gnu qemu-user-static \
               tmux python3-pyte python3-gi gir1.2-vte-2.91 xvfb xauth; do
   grep -qx -- "$needed" <<<"$tested" || fail "the test set lacks $needed"
 done
-grep -q '^dpkg --add-architecture arm64$' "$calls" || fail "the test set does not add arm64: $(cat "$calls")"
-[ "$(installed_by_call 'libncurses-dev:arm64')" = "libncurses-dev:arm64" ] ||
-  fail "the test set does not install libncurses-dev:arm64 on its own: $(cat "$calls")"
+# The aarch64 reader needs no library of its machine: no set adds an architecture to apt.
+if grep -q 'add-architecture' "$calls"; then fail "the test set adds an architecture: $(cat "$calls")"; fi
 
 run_deps demo 1000
 [ "$status" -ne 0 ] || fail "deps.sh as a user without sudo succeeded: $out"

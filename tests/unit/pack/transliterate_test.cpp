@@ -86,3 +86,45 @@ TEST(TransliterateTest, TheSameTextAlwaysGivesTheSameLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<char32_t> Chars(const std::string& utf8) { return DecodeInput(utf8, InputEncoding::Utf8); }
+
+std::string Utf8(const std::vector<char32_t>& chars) {
+  std::string out;
+  for (char32_t c : chars) AppendUtf8(out, c);
+  return out;
+}
+
+}  // namespace
+
+// ICU's forms are remembered per run, and a run's form is not its characters' forms put
+// together: what was transliterated before, alone or in other words, never changes what a
+// later run becomes, and the same text gives the same letters however often it comes.
+TEST(TransliterateTest, RememberedRunsGiveTheFormsOfTheWholeRun) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Before;  // runs met first, each alone
+    std::string Text;
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {"Chinese syllables met alone", {"\xE4\xB8\xAD", "\xE6\x96\x87"}, "\xE4\xB8\xAD\xE6\x96\x87", "zhong wen"},
+      {"small kana met alone", {"\xE3\x82\xAD", "\xE3\x83\xA3", "\xE3\x83\x83", "\xE3\x83\x88"},
+       "\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\x83\xE3\x83\x88", "kyatto"},
+      {"Greek diphthong met as letters", {"\xCE\xBF", "\xCF\x85"}, "\xCE\xBF\xCF\x8D\xCF\x84\xCE\xB5",
+       "ou\xCF\x84\xCE\xB5"},  // tau and epsilon are the code page's own
+      {"a word met in a longer run", {"\xD0\xBC\xD0\xB8\xD1\x80\xD0\xB0\xD0\xBC"}, "\xD0\xBC\xD0\xB8\xD1\x80 \xD0\xBC\xD0\xB8\xD1\x80",
+       "mir mir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TransliterationReport report;
+    for (const std::string& b : c.Before) TransliterateLacking(Chars(b), report);
+    const std::string first = Utf8(TransliterateLacking(Chars(c.Text), report));
+    const std::string again = Utf8(TransliterateLacking(Chars(c.Text), report));
+    EXPECT_EQ(first, c.Expected);
+    EXPECT_EQ(again, c.Expected);
+  }
+}

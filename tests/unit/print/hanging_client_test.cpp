@@ -95,8 +95,11 @@ TEST_F(PrintClient, AnLpThatHangsOrLeavesAChildNeverHangsTheReaderAndIsEnded) {
 }
 
 TEST_F(PrintClient, AClientStartsWithNoSignalIgnoredOrBlocked) {
-  Client("lp", "cat > /dev/null\ngrep -E '^Sig(Blk|Ign)' /proc/$$/status > " + dir / "signals" +
-                   "\necho $$ >> PIDS\nexit 0\n");
+  // The shell reads its own masks first, with builtins alone: a program started to read them
+  // would see the shell's masks as they stand while it waits for that program, which a shell
+  // may block signals for.
+  Client("lp", "while read -r line; do case $line in SigBlk*|SigIgn*) echo \"$line\";; esac; done < /proc/self/status > " +
+                   dir / "signals" + "\ncat > /dev/null\necho $$ >> PIDS\nexit 0\n");
   // What the reader holds or ignores while it runs: none of it is the client's business.
   signal(SIGPIPE, SIG_IGN);
   signal(SIGXFSZ, SIG_IGN);
