@@ -19,6 +19,15 @@ class WindowHeight : public FindHelpViewer {
     return text;
   }
   std::string Status(size_t k) const { return Row(k, Shown(k).Rows); }
+  // A fresh run of the 100-line document on a terminal of this many rows (the cases of a
+  // table each take one).
+  void StartOn(int rows) {
+    SetUp();
+    dev = ScriptedDevice();
+    dev.Rows = rows;
+    added = 0;
+    Load(LinesWith(100, {}));
+  }
 };
 
 TEST_F(WindowHeight, ThePageIsEveryRowAboveTheStatusLine) {
@@ -28,11 +37,7 @@ TEST_F(WindowHeight, ThePageIsEveryRowAboveTheStatusLine) {
   } cases[] = {{24, 24, 78}, {25, 25, 77}, {40, 40, 62}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Rows) + " rows");
-    SetUp();
-    dev = ScriptedDevice();
-    dev.Rows = c.Rows;
-    added = 0;
-    Load(LinesWith(100, {}));
+    StartOn(c.Rows);
     const size_t first = Mark();
     Then(Key(KeyPgDn));
     const size_t paged = Mark();
@@ -109,11 +114,7 @@ TEST_F(WindowHeight, AScreenPrintHoldsThePageAndEjectsEveryFiftyEightLines) {
   } cases[] = {{25, 24, 1}, {40, 39, 1}, {70, 69, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.Rows) + " rows");
-    SetUp();
-    dev = ScriptedDevice();
-    dev.Rows = c.Rows;
-    added = 0;
-    Load(LinesWith(100, {}));
+    StartOn(c.Rows);
     Then({Key('p'), Key('q')});
     View();
     ASSERT_EQ(dev.PrintedJobs.size(), 1u);
