@@ -200,15 +200,30 @@ class VteTerminal:
         window.show_all()
         self.term, self.window = term, window
         self.settle()
-        if not self.attributes_available():
-            raise RuntimeError('VTE %d.%d reports no cell colours through get_text_range' % self.version)
+        # VTE 0.70 gives each character's colours through get_text_range; from 0.72 on the
+        # range comes as HTML too, which later versions keep when the other stops working.
+        self.Vte = Vte
+        self.html = not self.attributes_available()
+        if self.html and not hasattr(term, 'get_text_range_format'):
+            raise RuntimeError('VTE %d.%d reports no cell colours' % self.version)
 
     def attributes_available(self):
+        # VTE 0.70 gives each character's colours through get_text_range; later versions
+        # deprecate that and then give nothing back for it. A written cell must come back with
+        # its colours, else this VTE cannot be read here.
+        self.term.feed(b'x\r')
+        self.settle()
         try:
-            result = self.term.get_text_range(0, 0, 0, 0, None, None)
+            result = self.term.get_text_range(0, 0, 0, 1, None, None)
         except TypeError:
             return False
-        return isinstance(result, tuple) and len(result) == 2 and result[1] is not None
+        if not (isinstance(result, tuple) and len(result) == 2):
+            return False
+        text, attrs = result
+        ok = isinstance(text, str) and text.startswith('x') and attrs is not None and len(attrs) > 0
+        self.term.feed(b'\033[H\033[2J')
+        self.settle()
+        return ok
 
     def settle(self, ask=b''):
         # VTE parses what it is fed from its main loop: a status request behind the bytes is
@@ -239,7 +254,9 @@ class VteTerminal:
                 self.term.get_column_count(), self.term.get_row_count(), cols, rows))
 
     def role(self, colour):
-        rgb = (colour.red >> 8, colour.green >> 8, colour.blue >> 8)
+        return self.role_of_rgb((colour.red >> 8, colour.green >> 8, colour.blue >> 8))
+
+    def role_of_rgb(self, rgb):
         if rgb in self.palette:
             return self.palette[rgb]
         return {self.DEFAULT_FG: 'fg', self.DEFAULT_BG: 'bg', self.BOLD_FG: 'bold'}.get(rgb, 'other')
@@ -257,7 +274,12 @@ class VteTerminal:
         # The characters and the colours they are drawn in; VTE leaves out the blanks at the
         # end of a line, so the background of every blank is read off the drawn cells.
         chars = [[(32, None, None)] * cols for _ in range(rows)]
-        text, attrs = term.get_text_range(top, 0, top + rows - 1, cols, None, None)
+        if self.html:
+            html = term.get_text_range_format(self.Vte.Format.HTML, top, 0, top + rows - 1, cols)[0]
+            self.cells_from_html(html or '', chars)
+            text, attrs = '', []
+        else:
+            text, attrs = term.get_text_range(top, 0, top + rows - 1, cols, None, None)
         at = 0
         for ch in text:
             size = len(ch.encode('utf-8'))
@@ -291,9 +313,56 @@ class VteTerminal:
                 code, fore, back = chars[r][c]
                 if code == 32 or fore is None:
                     out.append('32 %s' % self.raw('fg', pixel_role(c, r)))
+                elif self.html:
+                    # HTML gives the colours a cell is drawn in, reverse video and bold's
+                    # bright colours applied: told back as drawn, as the blanks are.
+                    out.append('%d %s' % (code, self.raw(fore, back)))
                 else:
                     out.append('%d %d %d u' % (code, self.index(fore), self.index(back)))
         return ('\n'.join(out) + '\n').encode()
+
+    def cells_from_html(self, html, chars):
+        # <pre> text, rows split by new lines, each run inside a <font color> for its
+        # foreground and a <span style="background-color"> for its background; none where the
+        # colour is the terminal's own.
+        from html.parser import HTMLParser
+        rows, cols = len(chars), len(chars[0]) if chars else 0
+        role_of = lambda hexcode: self.role_of_rgb(tuple(int(hexcode[i:i + 2], 16) for i in (1, 3, 5)))
+        helper = self
+
+        class Cells(HTMLParser):
+            def __init__(self):
+                super().__init__(convert_charrefs=True)
+                self.stack, self.row, self.col = [], 0, 0
+
+            def handle_starttag(self, tag, attrs):
+                a = dict(attrs)
+                fore = a.get('color') if tag == 'font' else None
+                back = None
+                if tag == 'span':
+                    m = re.search(r'background-color:\s*(#[0-9a-fA-F]{6})', a.get('style') or '')
+                    back = m.group(1) if m else None
+                self.stack.append((tag, fore, back))
+
+            def handle_endtag(self, tag):
+                for i in range(len(self.stack) - 1, -1, -1):
+                    if self.stack[i][0] == tag:
+                        del self.stack[i]
+                        break
+
+            def handle_data(self, data):
+                fore = next((f for _, f, _ in reversed(self.stack) if f), None)
+                back = next((b for _, _, b in reversed(self.stack) if b), None)
+                for ch in data:
+                    if ch == '\n':
+                        self.row, self.col = self.row + 1, 0
+                        continue
+                    if self.row < rows and self.col < cols:
+                        chars[self.row][self.col] = (ord(ch), role_of(fore) if fore else 'fg',
+                                                     role_of(back) if back else 'bg')
+                    self.col += 1
+
+        Cells().feed(html)
 
     @staticmethod
     def index(role):
