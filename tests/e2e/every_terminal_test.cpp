@@ -202,8 +202,11 @@ TEST_P(EveryTerminal, ResizingRelaysThePage) {
   ASSERT_TRUE(Step("the first screen", [&] { return LastRowHas("Top= 1/100"); }));
   P.SendKey(TermKey::Down);
   ASSERT_TRUE(Step("a line down", [&] { return LastRowHas("Top= 2/100"); }));
-  P.Resize(100, 40);
-  ASSERT_TRUE(Step("at 100 x 40", [&] { return P.RowText(40).find("Top= 2/100") != std::string::npos; }));
+  // A size other than the one it started at (a resize to the same size is none).
+  const bool tall = GetParam().Rows == 40;
+  const int cols = tall ? 120 : 100, rows = tall ? 50 : 40;
+  P.Resize(cols, rows);
+  ASSERT_TRUE(Step("taller", [&] { return P.Rows() == rows && P.RowText(rows).find("Top= 2/100") != std::string::npos; }));
   P.Resize(80, 25);
   ASSERT_TRUE(Step("at 80 x 25", [&] { return P.RowText(25).find("Top= 2/100") != std::string::npos; }));
   P.SendKey(TermKey::Down);

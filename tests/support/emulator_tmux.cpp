@@ -155,7 +155,9 @@ class TmuxScreen : public EmulatorScreen {
         else if (n < 0 && errno != EAGAIN && errno != EINTR) break;
       }
       Glass.Pump(done < Pending.size() ? 0 : 5);
-      if (done == Pending.size() && Glass.Title() == want) {
+      // (libvterm 0.3 has been seen to hand a title split across reads over with a piece
+      // repeated after it: what counts is that the title begins as asked.)
+      if (done == Pending.size() && Glass.Title().rfind(want, 0) == 0) {
         Pending.clear();
         return true;
       }
