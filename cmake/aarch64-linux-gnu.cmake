@@ -1,5 +1,6 @@
-# Cross toolchain for 64-bit ARM Linux: Debian's g++-aarch64-linux-gnu, with the arm64
-# libraries of multiarch (libncurses-dev:arm64) in /usr/lib/aarch64-linux-gnu.
+# Cross toolchain for 64-bit ARM Linux: Debian's g++-aarch64-linux-gnu, with any arm64
+# libraries of multiarch in /usr/lib/aarch64-linux-gnu (the reader needs none beyond the
+# toolchain's own C and C++ libraries).
 #   cmake -S . -B build/aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DFOLIO_READER_ONLY=ON ...
 # The main build runs that configure itself (cmake/AArch64Reader.cmake).
 set(CMAKE_SYSTEM_NAME Linux)
