@@ -78,8 +78,10 @@ class MountedDir {
       int status = 0;
       if (waitpid(server_, &status, WNOHANG) == server_) {
         server_ = -1;
-        Why = std::string(fuse.Program) + " ended before its file system was mounted (status " +
-              std::to_string(status) + ")";
+        Why = std::string(fuse.Program) + " ended before its file system was mounted (" +
+              (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                 : "signal " + std::to_string(WTERMSIG(status))) +
+              ")";
         return;
       }
       timespec t;
