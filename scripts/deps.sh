@@ -25,7 +25,7 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurse
 # The terminal emulators that the end-to-end tests compare the screen with, beside libvterm.
 test_emulator_packages=(tmux python3-pyte python3-gi python3-gi-cairo gir1.2-vte-2.91 xvfb xauth)
 # The file systems that the saving tests make and mount.
-test_filesystem_packages=(e2fsprogs)
+test_filesystem_packages=(e2fsprogs fuse3 libfuse3-dev)
 
 usage() {
   echo "usage: scripts/deps.sh demo|test  (or --list demo|test)" >&2

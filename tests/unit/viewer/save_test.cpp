@@ -500,11 +500,28 @@ TEST_F(SaveTest, AnotherUsersWritableFileInAStickyDirectoryIsSavedInPlace) {
 std::vector<std::string> LongDocument() { return std::vector<std::string>(790, std::string(81, 'n')); }
 const std::string EarlierFile = std::string(8000, 'o') + "\n";
 
-// A small file system that a test can fill.
+// A small file system that a test can fill. A required one that cannot be mounted fails the
+// test in CI (CI=true), where it must be there; elsewhere it is skipped with the reason.
 struct FullDiskCase {
   const char* Kind;
   std::function<std::unique_ptr<MountedDir>()> Mount;
+  bool RequiredInCi;
 };
+
+bool InCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+std::unique_ptr<MountedDir> SmallFuse() {
+#ifdef FOLIO_SMALL_FUSE
+  return std::make_unique<MountedDir>(MountedDir::Fuse{FOLIO_SMALL_FUSE});
+#else
+  auto none = std::make_unique<MountedDir>(MountedDir::Fuse{""});
+  none->Why = "libfuse3 was not found when the tests were built";
+  return none;
+#endif
+}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");
@@ -514,15 +531,25 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 TEST_F(SaveTest, AFullDiskIsToldAndTheEarlierFileIsAsItWasOnEveryFileSystem) {
   const FullDiskCase cases[] = {
-      {"tmpfs (fallocate)", [] { return std::make_unique<MountedDir>("tmpfs", "size=64k"); }},
-      {"ext2 (no fallocate)", [] { return std::make_unique<MountedDir>(256u); }},
+      {"tmpfs (fallocate)", [] { return std::make_unique<MountedDir>("tmpfs", "size=64k"); }, false},
+      {"ext2 (no fallocate)", [] { return std::make_unique<MountedDir>(256u); }, false},
+      {"FUSE, 64 KiB (no fallocate)", SmallFuse, true},
   };
   UseLines(LongDocument());
   for (const FullDiskCase& c : cases) {
     SCOPED_TRACE(c.Kind);
+    if (!IsRoot()) {
+      std::printf("[  SKIPPED ] %s: needs root to mount it\n", c.Kind);
+      continue;
+    }
     const std::unique_ptr<MountedDir> small = c.Mount();
     if (!small->Mounted) {
-      std::printf("[  SKIPPED ] %s: needs root to mount it (and mkfs.ext2, a loop device)\n", c.Kind);
+      const std::string why = small->Why.empty() ? "mkfs.ext2 or a loop device missing" : small->Why;
+      if (c.RequiredInCi && InCi()) {
+        ADD_FAILURE() << c.Kind << " could not be mounted in CI: " << why;
+      } else {
+        std::printf("[  SKIPPED ] %s: %s\n", c.Kind, why.c_str());
+      }
       continue;
     }
     std::filesystem::current_path(small->Path);
