@@ -103,7 +103,11 @@ class TmuxScreen : public EmulatorScreen {
         return false;
       }
     }
-    Fifo = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // The pane's relay opens the FIFO once its shell has started, which on a loaded machine
+    // can come after this: until then there is no reader and the open says ENXIO.
+    const int64_t openBy = NowMs() + SyncLimitMs;
+    while ((Fifo = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO && NowMs() < openBy)
+      usleep(5000);
     if (Fifo < 0) {
       whyNot = std::string("opening the pane's FIFO: ") + std::strerror(errno);
       return false;
