@@ -26,10 +26,10 @@ std::string TextPath() {
 
 // The text's lines as the packer prepares them; at most one document's worth, so that the
 // reader's table holds all of them.
-const std::vector<Text>& DocumentLines() {
-  static const std::vector<Text> lines = [] {
+const std::vector<std::string>& DocumentLines() {
+  static const std::vector<std::string> lines = [] {
     std::vector<std::string> warnings;
-    std::vector<Text> all = PrepareText(DecodeInput(TempDir::Read(TextPath()), InputEncoding::Utf8), PrepareOptions(),
+    std::vector<std::string> all = PrepareText(DecodeInput(TempDir::Read(TextPath()), InputEncoding::Utf8), PrepareOptions(),
                                         "text", warnings);
     if (all.size() > size_t(MaxLines)) all.resize(MaxLines);
     return all;
@@ -38,9 +38,9 @@ const std::vector<Text>& DocumentLines() {
 }
 
 // The document's size as the reader holds it: the characters and one line end a line.
-int64_t TextBytes(const std::vector<Text>& lines) {
+int64_t TextBytes(const std::vector<std::string>& lines) {
   int64_t bytes = 0;
-  for (const Text& line : lines) bytes += static_cast<int64_t>(line.size()) + 1;
+  for (const std::string& line : lines) bytes += static_cast<int64_t>(line.size()) + 1;
   return bytes;
 }
 
@@ -52,7 +52,7 @@ bool HaveText(benchmark::State& state) {
 
 void BM_UnpackText(benchmark::State& state) {
   if (!HaveText(state)) return;
-  const std::vector<Text>& lines = DocumentLines();
+  const std::vector<std::string>& lines = DocumentLines();
   const PackedText packed = PackLines(lines.data(), lines.size());
   auto table = std::make_unique<LineTable>();
   uint16_t count = 0;
@@ -72,7 +72,7 @@ BENCHMARK(BM_UnpackText);
 // The share table chosen and the codes written.
 void BM_PackLines(benchmark::State& state) {
   if (!HaveText(state)) return;
-  const std::vector<Text>& lines = DocumentLines();
+  const std::vector<std::string>& lines = DocumentLines();
   for (auto _ : state) {
     PackedText packed = PackLines(lines.data(), lines.size());
     benchmark::DoNotOptimize(packed.Bytes.data());
@@ -87,7 +87,7 @@ void BM_PrepareAndPack(benchmark::State& state) {
   const std::string bytes = TempDir::Read(TextPath());
   for (auto _ : state) {
     std::vector<std::string> warnings;
-    const std::vector<Text> lines = PrepareText(DecodeInput(bytes, InputEncoding::Utf8), PrepareOptions(), "text", warnings);
+    const std::vector<std::string> lines = PrepareText(DecodeInput(bytes, InputEncoding::Utf8), PrepareOptions(), "text", warnings);
     PackedText packed = PackLines(lines.data(), lines.size());
     benchmark::DoNotOptimize(packed.Bytes.data());
   }

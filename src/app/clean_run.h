@@ -7,17 +7,14 @@
 #include "screen/console.h"
 #include "store/container.h"
 
-// The body's exit code, or the code of the ProgramEnd that ended it.
+// The body's exit code, or the code the run was ended with.
 template <typename Body>
 int RunFromCleanState(Body body) {
   ResetRuntime();
   ResetReader();
   int exitCode = 0;
-  try {
-    exitCode = body();
-  } catch (const ProgramEnd& end) {
-    exitCode = end.ExitCode;
-  }
+  const RunEnd end = RunUntilEnd([&] { exitCode = body(); });
+  if (end.Ended) exitCode = end.ExitCode;
   ResetReader();
   ReleaseAllBlocks();
   return exitCode;

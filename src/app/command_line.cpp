@@ -1,8 +1,8 @@
 // Reading the reader's arguments: a table of the options and the request each one makes.
 #include "app/command_line.h"
 
-#include <cstdio>
-#include <cstring>
+#include <stdio.h>
+#include <string.h>
 
 #include "text/escape_controls.h"
 
@@ -18,18 +18,18 @@ const ReaderOption Options[] = {
     {"--list", ReaderRequest::List},   {"--check", ReaderRequest::Check}, {"--text", ReaderRequest::Text},
 };
 
-ReaderCommand Wrong(const std::string& problem) {
+ReaderCommand Wrong(const Text& problem) {
   ReaderCommand c;
   c.Request = ReaderRequest::Wrong;
   c.Problem = problem;
   return c;
 }
 
-std::string Quoted(const char* argument) { return "\"" + EscapeControls(argument) + "\""; }
+Text Quoted(const char* argument) { return "\"" + EscapeControls(argument) + "\""; }
 
 // A document number: 1 to 250, in decimal.
 bool DocumentNumber(const char* text, size_t& number) {
-  const size_t length = std::strlen(text);
+  const size_t length = strlen(text);
   if (length == 0 || length > 3) return false;
   number = 0;
   for (const char* p = text; *p; ++p) {
@@ -46,14 +46,14 @@ ReaderCommand ParseReaderCommand(int argc, const char* const* argv) {
   bool optionsEnded = false, numberTaken = false;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (!optionsEnded && std::strcmp(argument, "--") == 0) {
+    if (!optionsEnded && strcmp(argument, "--") == 0) {
       optionsEnded = true;
       continue;
     }
     if (!optionsEnded && argument[0] == '-' && argument[1] != '\0') {
       const ReaderOption* found = nullptr;
       for (const ReaderOption& o : Options)
-        if (std::strcmp(argument, o.Name) == 0) found = &o;
+        if (strcmp(argument, o.Name) == 0) found = &o;
       if (!found) return Wrong("unknown option " + Quoted(argument));
       if (command.Request != ReaderRequest::View)
         return Wrong("one request at a time: " + Quoted(argument) + " comes after another");
@@ -70,13 +70,13 @@ ReaderCommand ParseReaderCommand(int argc, const char* const* argv) {
   return command;
 }
 
-std::string ShownName(const Text& programPath) {
+Text ShownName(const Text& programPath) {
   const size_t slash = programPath.rfind('/');
-  const std::string base = slash == Text::npos ? programPath : programPath.substr(slash + 1);
+  const Text base = slash == Text::npos ? programPath : programPath.substr(slash + 1);
   return EscapeControls(base);
 }
 
-std::string UsageText(const std::string& name) {
+Text UsageText(const Text& name) {
   // The name is the one line whose width is not ours; the rest keeps within 80 columns.
   return "Usage: " + name + " [--help | --version | --list | --check | --text [N]]\n"
          "\n"

@@ -2,8 +2,8 @@
 // argument the reader runs as it always does.
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <stddef.h>
+#include "text/text.h"
 
 #include "text/text.h"
 
@@ -18,7 +18,7 @@ enum class ReaderRequest { View, Help, Version, List, Check, Text, Wrong };
 struct ReaderCommand {
   ReaderRequest Request = ReaderRequest::View;
   size_t Document = 0;  // --text N: the document, from 1; 0 for all of them
-  std::string Problem;  // Wrong: what is wrong, for the one-line error
+  Text Problem;  // Wrong: what is wrong, for the one-line error
 };
 
 // --help, --version, --list, --check, --text [N]; "--" ends the options, and a number after
@@ -27,7 +27,7 @@ ReaderCommand ParseReaderCommand(int argc, const char* const* argv);
 
 // The name messages go under: the base name of the file the user ran, with control
 // characters written as \xNN so that no name reaches the terminal raw.
-std::string ShownName(const Text& programPath);
+Text ShownName(const Text& programPath);
 
 // The text of --help.
-std::string UsageText(const std::string& name);
+Text UsageText(const Text& name);

@@ -3,9 +3,8 @@
 // report an error if one ended the run.
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
-#include <new>
+#include <stdio.h>
+#include <string.h>
 
 #include "app/command_line.h"
 #include "app/own_path.h"
@@ -18,27 +17,28 @@
 #include "terminal/terminal_signals.h"
 #include "store/data_start.h"
 #include "text/escape_controls.h"
+#include "text/no_memory.h"
 
 namespace {
 
 // The report names the program as the user knows it, by the base name of its file; every
 // name in it goes out with its control characters written out.
-std::string ProgramName = "folio-reader";
+Text ProgramName = "folio-reader";
 // The same name with its control characters written out, ready before any memory can run
 // out; a plain pointer, so that it holds a name even before the globals are made.
-std::string ShownName;
+Text ShownName;
 const char* ShownNameBytes = "folio-reader";
 
-void Report(const std::string& line) {
-  std::fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
+void Report(const Text& line) {
+  fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
 // Memory that cannot be had ends the run with error 203 wherever it is asked for. The
 // exception that would carry the failure may itself find no memory, so the terminal is given
 // back and the report written here, with write(2) alone.
-void OnNoMemory() {
+void EndForNoMemory() {
   LeaveTerminalNow();
-  WriteAll(STDERR_FILENO, ShownNameBytes, std::strlen(ShownNameBytes));
+  WriteAll(STDERR_FILENO, ShownNameBytes, strlen(ShownNameBytes));
   static const char report[] = ": Error 203: out of memory\n";
   WriteAll(STDERR_FILENO, report, sizeof report - 1);
   _exit(ErrorHeap);
@@ -46,10 +46,10 @@ void OnNoMemory() {
 
 // The handler is in place before any global of the program or of the C++ library is made:
 // some of them take memory too.
-struct NoMemoryHandler {
-  NoMemoryHandler() { std::set_new_handler(OnNoMemory); }
+struct NoMemoryEnd {
+  NoMemoryEnd() { OnNoMemory = EndForNoMemory; }
 };
-__attribute__((init_priority(101))) NoMemoryHandler InstalledFirst;
+__attribute__((init_priority(101))) NoMemoryEnd InstalledFirst;
 
 int RunAll(int argc, char** argv) {
   const Text path = OwnProgramPath();
@@ -70,7 +70,7 @@ int RunAll(int argc, char** argv) {
   } else {
     Device* terminal = OpenTerminal();
     if (terminal == nullptr) {
-      Report(std::string("cannot use the terminal: ") + TerminalFailure());
+      Report(Text("cannot use the terminal: ") + TerminalFailure());
       return 1;
     }
     exitCode = RunReader(*terminal, path, DataStart());

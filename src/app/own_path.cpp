@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
+#include <inttypes.h>
+#include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -22,22 +22,22 @@ void CodeMarker() {}
 // another machine, the emulator answers /proc/self/maps with the reader's own mappings at
 // its own addresses (and /proc/self/exe with the reader's file), so the same lookup holds.
 Text MappedFileOf(uintptr_t address) {
-  FILE* maps = std::fopen("/proc/self/maps", "re");
+  FILE* maps = fopen("/proc/self/maps", "re");
   if (maps == nullptr) return Text();
   Text found;
   unsigned long long inode = 0;
   char line[4096 + 128];
-  while (std::fgets(line, sizeof line, maps) != nullptr) {
+  while (fgets(line, sizeof line, maps) != nullptr) {
     uintptr_t from = 0, to = 0;
     int pathAt = 0;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %llu %n", &from, &to, &inode, &pathAt) < 3)
+    if (sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %*s %llu %n", &from, &to, &inode, &pathAt) < 3)
       continue;
     if (address < from || address >= to || pathAt <= 0) continue;
     found = line + pathAt;
     if (!found.empty() && found.back() == '\n') found.pop_back();
     break;
   }
-  std::fclose(maps);
+  fclose(maps);
   struct stat st;
   if (found.empty() || found[0] != '/' || stat(found.c_str(), &st) != 0) return Text();
   if (st.st_ino != inode) return Text();

@@ -51,8 +51,8 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out, size_t 
   OpenContainer();
   const size_t count = Reader.EntryCount;
   if (only > count) {
-    WriteOut(STDERR_FILENO, ShownName(programPath) + ": there is no document " + std::to_string(only) +
-                                "; the file holds " + std::to_string(count) + "\n");
+    WriteOut(STDERR_FILENO, ShownName(programPath) + ": there is no document " + DecimalText(only) +
+                                "; the file holds " + DecimalText(count) + "\n");
     CloseContainer();
     return ExitWrongCommandLine;
   }

@@ -2,7 +2,7 @@
 // out as UTF-8 text, the way pagers behave.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

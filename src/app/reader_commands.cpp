@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <errno.h>
 
 #include "app/clean_run.h"
 #include "app/plain_output.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-void WriteOut(int out, const std::string& text) {
+void WriteOut(int out, const Text& text) {
   const int err = WriteAll(out, text);
   if (err != 0) SystemError(err, "writing to", out == STDERR_FILENO ? "standard error" : "standard output");
 }
@@ -41,7 +41,7 @@ IntegrityCheck WholeFileRecord(const Text& path, bool digest) {
   if (fd < 0) SystemError(errno, "checking", path);
   struct stat st;
   IntegrityCheck check;
-  std::string stored;
+  Text stored;
   int error = 0;
   bool read = false;
   if (fstat(fd, &st) != 0)
@@ -62,8 +62,8 @@ uint16_t LoadedLineCount(const uint8_t shareTable[ShareTableSize]) {
   return count;
 }
 
-std::string CountedLine(uint16_t lines, const Text& title) {
-  std::string count = std::to_string(lines);
+Text CountedLine(uint16_t lines, const Text& title) {
+  Text count = DecimalText(lines);
   if (count.size() < 5) count.insert(0, 5 - count.size(), ' ');
   return count + "  " + Utf8FromCp437(title) + "\n";
 }
@@ -71,7 +71,7 @@ std::string CountedLine(uint16_t lines, const Text& title) {
 int List(int out) {
   RequireDocumentsBehindProgram();
   OpenContainer();
-  std::string text;
+  Text text;
   if (Reader.EntryCount == 1) {
     text = CountedLine(LoadedLineCount(Reader.CurrentRecord->ShareTable), RecordTitle(*Reader.CurrentRecord));
   } else {
@@ -90,14 +90,14 @@ int List(int out) {
 int Version(const Text& path, int out) {
   RequireDocumentsBehindProgram();
   OpenContainer();
-  const std::string form = Reader.EntryCount == 1 ? "a single document"
-                                                   : "a catalogue of " + std::to_string(Reader.EntryCount) + " documents";
+  const Text form = Reader.EntryCount == 1 ? "a single document"
+                                                   : "a catalogue of " + DecimalText(Reader.EntryCount) + " documents";
   CloseContainer();
   // The version needs the record, not the digest of the whole file.
   const IntegrityCheck check = WholeFileRecord(path, false);
-  const std::string record = check.State == IntegrityState::Absent
+  const Text record = check.State == IntegrityState::Absent
                                  ? "without a whole-file record"
-                                 : "with a whole-file record (version " + std::to_string(check.Version) + ")";
+                                 : "with a whole-file record (version " + DecimalText(check.Version) + ")";
   WriteOut(out, "folio " FOLIO_VERSION " reader\ncontainer: " + form + ", " + record + "\n");
   return 0;
 }
@@ -105,8 +105,8 @@ int Version(const Text& path, int out) {
 // What a run would say of the documents behind the program: "" when every one opens and
 // unpacks, else the report the run would end with (a count or a size out of range, a
 // document cut short), taken here instead of ending the check.
-std::string ContainerRefusal() {
-  try {
+Text ContainerRefusal() {
+  const RunEnd end = RunUntilEnd([] {
     OpenContainer();
     if (Reader.EntryCount == 1) (void)LoadedLineCount(Reader.CurrentRecord->ShareTable);
     for (int i = 0; Reader.EntryCount > 1 && i < Reader.EntryCount; ++i) {
@@ -115,20 +115,20 @@ std::string ContainerRefusal() {
       (void)LoadedLineCount(Reader.Directory[i].ShareTable);
     }
     CloseContainer();
-    return "";
-  } catch (const ProgramEnd& end) {
-    if (end.ExitCode != ErrorInvalidFormat && end.ExitCode != ErrorReadShort) throw;
-    std::string report = ErrorReport;
-    ErrorReport.clear();
-    if (Reader.File >= 0) close(Reader.File);
-    Reader.File = -1;
-    while (!report.empty() && report.back() == '\n') report.pop_back();
-    return report;
-  }
+  });
+  if (!end.Ended) return "";
+  // Any other end is the check's own.
+  if (end.ExitCode != ErrorInvalidFormat && end.ExitCode != ErrorReadShort) EndProgram(end.ExitCode);
+  Text report = ErrorReport;
+  ErrorReport.clear();
+  if (Reader.File >= 0) close(Reader.File);
+  Reader.File = -1;
+  while (!report.empty() && report.back() == '\n') report.pop_back();
+  return report;
 }
 
 int Check(const Text& path, int out) {
-  const std::string name = ShownName(path);
+  const Text name = ShownName(path);
   RequireDocumentsBehindProgram();
   const bool sumMatches = FileMatchesItsSum(path);
   const IntegrityCheck check = WholeFileRecord(path, true);
@@ -136,7 +136,7 @@ int Check(const Text& path, int out) {
                                    : ": the self-test fails: the first and last 512 bytes do not give the stored sum\n"));
   WriteOut(out, name + ": " + DescribeIntegrity(check) + "\n");
   // Sums that match do not make a file the reader can show: it is opened as a run opens it.
-  const std::string refusal = sumMatches && check.State != IntegrityState::Mismatch ? ContainerRefusal() : "";
+  const Text refusal = sumMatches && check.State != IntegrityState::Mismatch ? ContainerRefusal() : "";
   if (!refusal.empty()) WriteOut(out, name + ": the reader refuses it: " + refusal + "\n");
   return sumMatches && check.State != IntegrityState::Mismatch && refusal.empty() ? 0 : ExitFailsItsTest;
 }

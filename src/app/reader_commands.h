@@ -2,7 +2,7 @@
 // documents, its checks, its documents as text.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "app/command_line.h"
 #include "text/text.h"

@@ -2,8 +2,6 @@
 // document or the menu; at the end the screen is blank in the start-up colours.
 #include "app/reader_main.h"
 
-#include <new>
-
 #include "catalogue/catalogue.h"
 #include "prompts/message.h"
 #include "runtime/heap.h"
@@ -24,14 +22,6 @@ void RefuseForMemory() {
 }
 
 }  // namespace
-
-int OutOfMemory() {
-  try {
-    RunError(ErrorHeap, "taking memory", "");
-  } catch (const ProgramEnd& end) {
-    return end.ExitCode;
-  }
-}
 
 void ViewerMain() {
   HideCursor();
@@ -57,16 +47,7 @@ int RunReader(Device& device, const Text& programPath, uint32_t dataStart) {
   MousePresent = device.HasMouse();
   Reader.DataStart = dataStart;
   Reader.ProgramPath = programPath;
-  int exitCode = 0;
-  try {
-    ViewerMain();
-  } catch (const ProgramEnd& end) {
-    exitCode = end.ExitCode;
-  } catch (const std::bad_alloc&) {
-    // Memory that the C++ library could not get (a string, a table) ends the run as the
-    // heap's own blocks do.
-    exitCode = OutOfMemory();
-  }
+  const int exitCode = RunUntilEnd(ViewerMain).ExitCode;
   device.Present(Screen);
   // The end of the run gives back the file and every block still taken.
   ResetReader();

@@ -1,7 +1,7 @@
 // The reader's run from start to end.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "screen/device.h"
 #include "text/text.h"
@@ -11,5 +11,3 @@ void ViewerMain();
 // The whole run on a device: the program start, ViewerMain and the end, the error report
 // included. Returns the exit code; ErrorReport holds the report of a run that failed.
 int RunReader(Device& device, const Text& programPath, uint32_t dataStart);
-// Sets the report of a run that could not get memory (error 203); returns its exit code.
-int OutOfMemory();

@@ -2,7 +2,7 @@
 // chosen document opens in the viewer, and leaving it brings the menu back as it was.
 #include "catalogue/catalogue.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "screen/grid.h"
 #include "screen/key_codes.h"
@@ -28,7 +28,7 @@ void FillTitleList(uint8_t* list, int count) {
     const DocumentRecord& record = Reader.Directory[i];
     uint8_t* slot = list + size_t(i) * TitleSlotSize;
     slot[0] = record.TitleLength < MaxTitleLength ? record.TitleLength : MaxTitleLength;
-    std::memcpy(slot + 1, record.TitleChars, slot[0]);
+    memcpy(slot + 1, record.TitleChars, slot[0]);
   }
 }
 
@@ -49,7 +49,7 @@ void DrawMenuScreen() {
 // lives while the document is loaded and viewed.
 void OpenChosen(int chosen) {
   Reader.CurrentRecord = static_cast<DocumentRecord*>(TakeBlock(sizeof(DocumentRecord)));
-  std::memcpy(Reader.CurrentRecord, &Reader.Directory[chosen - 1], sizeof(DocumentRecord));
+  memcpy(Reader.CurrentRecord, &Reader.Directory[chosen - 1], sizeof(DocumentRecord));
   TakeDocumentSettings(*Reader.CurrentRecord);
   LoadPackedText();
   ShowDocument();

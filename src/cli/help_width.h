@@ -8,7 +8,7 @@
 // The help's widest line, in columns.
 inline constexpr size_t HelpColumns = 80;
 
-// Text broken at spaces into lines of at most width characters (a word longer than that
+// std::string broken at spaces into lines of at most width characters (a word longer than that
 // stands alone on its line).
 std::string WrappedHelp(const std::string& text, size_t width);
 

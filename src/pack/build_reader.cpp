@@ -21,7 +21,7 @@
 namespace {
 
 // Built up by appending: GCC 12 warns falsely (-Wrestrict) about "\"" + text + "\"".
-std::string Quoted(const Text& cp437) {
+std::string Quoted(const std::string& cp437) {
   std::string quoted = "\"";
   quoted += Utf8FromCp437(cp437);
   quoted += '"';
@@ -29,9 +29,9 @@ std::string Quoted(const Text& cp437) {
 }
 
 // The file's base name without its extension, cut to fit a title of at most limit.
-Text DefaultTitle(const std::string& path, size_t limit, std::vector<std::string>& messages) {
+std::string DefaultTitle(const std::string& path, size_t limit, std::vector<std::string>& messages) {
   const std::string stem = std::filesystem::path(path).stem().string();
-  Text title;
+  std::string title;
   TransliterationReport transliterated;
   for (char32_t c : TransliterateLacking(DecodeInput(stem, InputEncoding::Utf8), transliterated)) {
     if (c < 0x20 || c == InvalidUtf8 || AppendCp437(c, title) == Cp437Match::None) title.push_back('?');
@@ -46,7 +46,7 @@ Text DefaultTitle(const std::string& path, size_t limit, std::vector<std::string
 
 }  // namespace
 
-bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<std::string>& messages,
+bool TitleText(const std::string& utf8, size_t limit, std::string& title, std::vector<std::string>& messages,
                std::string& error) {
   title.clear();
   bool replaced = false;
@@ -81,9 +81,9 @@ std::string TooManyDocuments() {
 }
 }  // namespace
 
-bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
+bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<std::string>& lines,
                           std::vector<std::string>& messages, std::string& error, size_t roomForDocuments,
-                          Text* heading) {
+                          std::string* heading) {
   std::string bytes;
   if (!ReadWholeFile(path, bytes, error, MaxInputSize)) return false;
   // Every line end before the last of the text ends a line of its own (wrapping only adds
@@ -119,21 +119,21 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
   const bool oneTextInput = !request.FromManifest && request.Inputs.size() == 1;
 
   std::vector<BuiltDocument> documents;
-  Text firstTitle;
+  std::string firstTitle;
   for (const BuildInput& input : request.Inputs) {
     SettingChoices choices = common;
     Overlay(choices, input.Settings);
     const DocumentSettings settings = ResolveDocument(choices);
 
-    Text title;
+    std::string title;
     const std::optional<std::string>& given = oneTextInput ? request.CommandLine.Title : input.Settings.Title;
     if (given && !TitleText(*given, MaxTitleLength, title, messages, error)) {
       error = input.Path + ": " + error;
       return false;
     }
 
-    std::vector<Text> lines;
-    Text heading;
+    std::vector<std::string> lines;
+    std::string heading;
     const size_t room = size_t(MaxDocuments) - documents.size();
     if (!PrepareDocumentLines(input.Path, settings, lines, messages, error, room, &heading)) return false;
     // Without a title of its own a document is called after its first level-1 heading, if it
@@ -172,7 +172,7 @@ bool BuildReaderFile(const BuildRequest& request, const std::string& program, Bu
     return false;
   }
 
-  Text catalogueTitle;
+  std::string catalogueTitle;
   if (common.Title) {
     if (!TitleText(*common.Title, MaxCatalogueTitleLength, catalogueTitle, messages, error)) return false;
   } else if (request.Inputs.size() == 1) {

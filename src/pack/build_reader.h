@@ -35,13 +35,13 @@ constexpr size_t MaxInputSize = size_t(64) << 20;
 // text. A text with more line ends than roomForDocuments documents can hold is refused before
 // it is decoded. A Markdown input's first level-1 heading goes to heading (when heading is
 // given).
-bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<Text>& lines,
+bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<std::string>& lines,
                           std::vector<std::string>& messages, std::string& error,
-                          size_t roomForDocuments = MaxDocuments, Text* heading = nullptr);
+                          size_t roomForDocuments = MaxDocuments, std::string* heading = nullptr);
 
 // A title from the command line or the manifest in code page 437; refused when longer than
 // limit or holding control characters.
-bool TitleText(const std::string& utf8, size_t limit, Text& title, std::vector<std::string>& messages,
+bool TitleText(const std::string& utf8, size_t limit, std::string& title, std::vector<std::string>& messages,
                std::string& error);
 
 // Builds the file: the program (already checked) in front, then the documents in order, each

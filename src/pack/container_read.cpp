@@ -97,7 +97,7 @@ bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string&
   return true;
 }
 
-std::vector<Text> DecodeDocument(const std::string& bytes, const ReaderFileView& view, size_t index) {
+std::vector<std::string> DecodeDocument(const std::string& bytes, const ReaderFileView& view, size_t index) {
   const size_t offset = view.TextOffset[index];
   size_t count = view.PackedSize[index];
   if (count > size_t(MaxPackedSize)) count = MaxPackedSize;
@@ -107,7 +107,7 @@ std::vector<Text> DecodeDocument(const std::string& bytes, const ReaderFileView&
   uint16_t lineCount = 0;
   UnpackText(*table, lineCount, count ? At(bytes, offset) : nullptr, static_cast<uint16_t>(count),
              view.Records[index].ShareTable);
-  std::vector<Text> lines;
+  std::vector<std::string> lines;
   for (int n = 1; n <= lineCount; ++n) lines.push_back(LineText(*table, n));
   return lines;
 }

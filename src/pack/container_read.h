@@ -42,7 +42,7 @@ bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string&
 
 // The document's lines, decoded by the reader's own decoder from the bytes that the reader
 // would load (what the file holds of the text, at most 50,000 bytes).
-std::vector<Text> DecodeDocument(const std::string& bytes, const ReaderFileView& view, size_t index);
+std::vector<std::string> DecodeDocument(const std::string& bytes, const ReaderFileView& view, size_t index);
 
 // What a packed text holds beyond what the reader keeps of it.
 struct PackedTextScan {

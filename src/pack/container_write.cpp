@@ -41,7 +41,7 @@ void AppendIntegrityRecord(std::string& file) {
 
 }  // namespace
 
-std::string WriteReaderFile(const std::string& program, const Text& catalogueTitle, const CatalogueLook& look,
+std::string WriteReaderFile(const std::string& program, const std::string& catalogueTitle, const CatalogueLook& look,
                             const std::vector<BuiltDocument>& documents, bool wholeFileRecord, bool* recordWritten) {
   if (recordWritten) *recordWritten = false;
   std::string file = program;

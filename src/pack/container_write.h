@@ -12,7 +12,7 @@
 #include "text/text.h"
 
 struct BuiltDocument {
-  Text Title;  // code page 437, at most 40 characters
+  std::string Title;  // code page 437, at most 40 characters
   PackedText Packed;
   DocumentSettings Settings;
 };
@@ -22,7 +22,7 @@ struct BuiltDocument {
 // and makes sure the file will hold the two summed blocks. With wholeFileRecord the
 // whole-file record (store/integrity.h) goes in front of the sum, except where a single
 // document's text leaves no room for it under the 50,000 bytes; recordWritten says which.
-std::string WriteReaderFile(const std::string& program, const Text& catalogueTitle, const CatalogueLook& look,
+std::string WriteReaderFile(const std::string& program, const std::string& catalogueTitle, const CatalogueLook& look,
                             const std::vector<BuiltDocument>& documents, bool wholeFileRecord = false,
                             bool* recordWritten = nullptr);
 

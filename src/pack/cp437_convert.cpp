@@ -69,7 +69,7 @@ bool IsCombiningMark(char32_t c) {
 
 }  // namespace
 
-Cp437Match AppendCp437(char32_t c, Text& out) {
+Cp437Match AppendCp437(char32_t c, std::string& out) {
   // Printable ASCII is the code page's own, byte for byte: most text is nothing else.
   if (c >= 0x20 && c < 0x7F) {
     out.push_back(static_cast<char>(c));

@@ -14,4 +14,4 @@ enum class Cp437Match {
 
 // Appends the character's code page 437 form to out. Control characters have no exact
 // form: the bytes below 0x20 are the PC's graphic symbols (U+263A for 0x01, and so on).
-Cp437Match AppendCp437(char32_t c, Text& out);
+Cp437Match AppendCp437(char32_t c, std::string& out);

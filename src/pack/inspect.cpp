@@ -30,7 +30,7 @@ std::string FillCharText(uint8_t ch) {
   char code[16];
   std::snprintf(code, sizeof code, " (0x%02X)", ch);
   std::string text = "\"";  // appended, as GCC 12 warns falsely about "\"" + text
-  text += Utf8FromCp437(Text(1, static_cast<char>(ch)));
+  text += Utf8FromCp437(std::string(1, static_cast<char>(ch)));
   text += '"';
   return text + code;
 }
@@ -59,7 +59,7 @@ std::string ListText(const std::string& bytes, const ReaderFileView& view) {
   const IntegrityCheck integrity = CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   for (size_t i = 0; i < view.Records.size(); ++i) {
     const DocumentRecord& r = view.Records[i];
-    const Text title = RecordTitle(r);
+    const std::string title = RecordTitle(r);
     const size_t lines = DecodeDocument(bytes, view, i).size();
     size_t packed = view.PackedSize[i];
     if (!view.Catalogue && integrity.State != IntegrityState::Absent) {
@@ -150,7 +150,7 @@ std::string IntegrityText(const std::string& bytes) {
   return DescribeIntegrity(CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::string ExtractName(size_t number, size_t count, const Text& title) {
+std::string ExtractName(size_t number, size_t count, const std::string& title) {
   std::string digits = std::to_string(number);
   const size_t width = std::to_string(count).size();
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
@@ -170,10 +170,10 @@ std::string ExtractName(size_t number, size_t count, const Text& title) {
   return name + ".txt";
 }
 
-std::string ExtractText(const std::vector<Text>& lines, bool utf8) {
+std::string ExtractText(const std::vector<std::string>& lines, bool utf8) {
   std::string out;
-  for (const Text& line : lines) {
-    out += utf8 ? Utf8FromCp437(line) : line;
+  for (const std::string& line : lines) {
+    out += utf8 ? std::string(Utf8FromCp437(line)) : line;
     out.push_back('\n');
   }
   return out;

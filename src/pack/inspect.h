@@ -25,8 +25,8 @@ std::string IntegrityText(const std::string& bytes);
 // The name "folio extract" gives document number (from 1) of count: the number, padded to
 // the width of count, a hyphen and the title in UTF-8, each byte as its glyph, with "/" (and
 // any control character) made "_".
-std::string ExtractName(size_t number, size_t count, const Text& title);
+std::string ExtractName(size_t number, size_t count, const std::string& title);
 
 // A document's lines as a text file: each line ended by a line feed, in UTF-8 or as the
 // code page 437 bytes themselves.
-std::string ExtractText(const std::vector<Text>& lines, bool utf8);
+std::string ExtractText(const std::vector<std::string>& lines, bool utf8);

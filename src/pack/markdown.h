@@ -11,8 +11,8 @@
 #include "text/text.h"
 
 struct MarkdownDocument {
-  std::vector<Text> Lines;  // code page 437, none longer than the width, none holding 0xEA
-  Text FirstHeading;        // the text of the first level-1 heading, empty without one
+  std::vector<std::string> Lines;  // code page 437, none longer than the width, none holding 0xEA
+  std::string FirstHeading;        // the text of the first level-1 heading, empty without one
 };
 
 // Renders the input's bytes (CommonMark with tables and strikethrough) at options.Width;

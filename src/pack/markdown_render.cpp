@@ -32,7 +32,7 @@ constexpr size_t MaxQuotedLength = 40;
 
 struct Container {
   bool Quote = false;  // else a list item
-  Text Marker;         // an item's "• " or "3. "
+  std::string Marker;         // an item's "• " or "3. "
   bool MarkerPending = false;
 };
 
@@ -59,7 +59,7 @@ struct Renderer {
   // The text of the paragraph, heading, list item or cell being read: one piece a line, as
   // hard line breaks divide it. An implicit paragraph is the text of a tight list's item.
   bool InlineOpen = false, InlineImplicit = false;
-  std::vector<Text> Pieces;
+  std::vector<std::string> Pieces;
   unsigned HeadingLevel = 0;
   bool FirstHeadingTaken = false;
   std::vector<OpenLink> Links;
@@ -79,7 +79,7 @@ struct Renderer {
   size_t Replaced = 0;
   std::vector<std::string> ReplacedNames;
   size_t CutCodeLines = 0;
-  Text FirstCutLine;
+  std::string FirstCutLine;
   size_t CutTables = 0;
 };
 
@@ -98,8 +98,8 @@ void NoteReplaced(Renderer& r, const std::string& what) {
 
 // md4c's UTF-8 in code page 437. Verbatim text keeps its spaces and expands its tabs from
 // the start of the text; other text has a space for a tab.
-Text Convert(Renderer& r, const std::string& utf8, bool verbatim) {
-  Text out;
+std::string Convert(Renderer& r, const std::string& utf8, bool verbatim) {
+  std::string out;
   for (char32_t c : TransliterateLacking(DecodeInput(utf8, InputEncoding::Utf8), r.Transliterated)) {
     if (c == '\t') {
       out.append(verbatim ? r.TabSize - out.size() % r.TabSize : 1, ' ');
@@ -112,8 +112,8 @@ Text Convert(Renderer& r, const std::string& utf8, bool verbatim) {
       out.push_back('?');
       NoteReplaced(r, "control character " + CodePointName(c));
     } else {
-      Text form;
-      if (AppendCp437(c, form) == Cp437Match::None || form.find(static_cast<char>(EndOfLine)) != Text::npos) {
+      std::string form;
+      if (AppendCp437(c, form) == Cp437Match::None || form.find(static_cast<char>(EndOfLine)) != std::string::npos) {
         out.push_back('?');
         NoteReplaced(r, CodePointName(c));
       } else {
@@ -124,21 +124,21 @@ Text Convert(Renderer& r, const std::string& utf8, bool verbatim) {
   return out;
 }
 
-Text TrimRight(Text text) {
+std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-Text Joined(const std::vector<Text>& pieces) {
-  Text out;
-  for (const Text& p : pieces)
+std::string Joined(const std::vector<std::string>& pieces) {
+  std::string out;
+  for (const std::string& p : pieces)
     if (!p.empty()) out += (out.empty() ? "" : " ") + p;
   return out;
 }
 
 // Capitals for a level-1 heading: a to z, the code page's accented letters that have a
 // capital, and the others as their plain capital.
-Text Capitals(Text text) {
+std::string Capitals(std::string text) {
   static const char* const Pairs =
       "\x87\x80\x81\x9A\x82\x90\x84\x8E\x86\x8F\x91\x92\x94\x99\xA4\xA5"
       "\x85" "A\x83" "A\xA0" "A\x8A" "E\x88" "E\x89" "E\x8D" "I\xA1" "I\x8C" "I\x8B" "I"
@@ -159,13 +159,13 @@ Text Capitals(Text text) {
 
 // --- lines out ---
 
-Text Prefix(const Renderer& r, bool blankLine) {
-  Text prefix;
+std::string Prefix(const Renderer& r, bool blankLine) {
+  std::string prefix;
   for (const Container& c : r.Containers) {
     if (c.Quote)
-      prefix += Text(1, QuoteBar) + " ";
+      prefix += std::string(1, QuoteBar) + " ";
     else
-      prefix += c.MarkerPending && !blankLine ? c.Marker : Text(c.Marker.size(), ' ');
+      prefix += c.MarkerPending && !blankLine ? c.Marker : std::string(c.Marker.size(), ' ');
   }
   const size_t room = r.Width > MinContentWidth ? r.Width - MinContentWidth : 0;
   return CutText(prefix, room);
@@ -180,16 +180,16 @@ void EmitPendingBlank(Renderer& r) {
   r.BlankPending = false;
 }
 
-void EmitLine(Renderer& r, const Text& content) {
+void EmitLine(Renderer& r, const std::string& content) {
   EmitPendingBlank(r);
   r.Out.Lines.push_back(CutText(TrimRight(Prefix(r, false) + content), r.Width));
   for (Container& c : r.Containers) c.MarkerPending = false;
 }
 
-void EmitWrapped(Renderer& r, const std::vector<Text>& pieces) {
-  for (const Text& piece : pieces) {
+void EmitWrapped(Renderer& r, const std::vector<std::string>& pieces) {
+  for (const std::string& piece : pieces) {
     if (piece.empty()) continue;
-    for (const Text& line : WrapLine(piece, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+    for (const std::string& line : WrapLine(piece, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
   }
 }
 
@@ -200,7 +200,7 @@ void EmitWrapped(Renderer& r, const std::vector<Text>& pieces) {
 void OpenInline(Renderer& r, bool implicit) {
   r.InlineOpen = true;
   r.InlineImplicit = implicit;
-  r.Pieces.assign(1, Text());
+  r.Pieces.assign(1, std::string());
   r.Links.clear();
   r.Images.clear();
 }
@@ -210,10 +210,10 @@ void EnsureInline(Renderer& r) {
 }
 
 // Runs of spaces and the spaces at the start of a line come out as one and none.
-void AddInline(Renderer& r, const Text& text) {
+void AddInline(Renderer& r, const std::string& text) {
   EnsureInline(r);
   for (char c : text) {
-    Text& piece = r.Pieces.back();
+    std::string& piece = r.Pieces.back();
     if (c != ' ')
       piece.push_back(c);
     else if (!piece.empty() && piece.back() != ' ')
@@ -227,9 +227,9 @@ void HardBreak(Renderer& r) {
   r.Pieces.emplace_back();
 }
 
-std::vector<Text> TakeInline(Renderer& r) {
-  std::vector<Text> pieces;
-  for (const Text& p : r.Pieces) pieces.push_back(TrimRight(p));
+std::vector<std::string> TakeInline(Renderer& r) {
+  std::vector<std::string> pieces;
+  for (const std::string& p : r.Pieces) pieces.push_back(TrimRight(p));
   r.Pieces.clear();
   r.InlineOpen = false;
   r.Links.clear();
@@ -261,11 +261,11 @@ std::string AttributeText(const MD_ATTRIBUTE& a) {
   return out;
 }
 
-Text TextSince(const Renderer& r, size_t piece, size_t offset) {
-  std::vector<Text> parts;
+std::string TextSince(const Renderer& r, size_t piece, size_t offset) {
+  std::vector<std::string> parts;
   for (size_t i = piece; i < r.Pieces.size(); ++i)
     parts.push_back(i == piece ? r.Pieces[i].substr(std::min(offset, r.Pieces[i].size())) : r.Pieces[i]);
-  Text text = Joined(parts);
+  std::string text = Joined(parts);
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
   return TrimRight(text);
 }
@@ -289,10 +289,10 @@ void FlushLinks(Renderer& r) {
   if (r.SectionLinks.empty()) return;
   r.BlankPending = true;
   for (size_t i = 0; i < r.SectionLinks.size(); ++i) {
-    const Text marker = "[" + std::to_string(r.LinksBefore + i + 1) + "] ";
+    const std::string marker = "[" + std::to_string(r.LinksBefore + i + 1) + "] ";
     const size_t room = r.Width > marker.size() ? r.Width - marker.size() : 1;
-    const std::vector<Text> parts = WrapLine(Convert(r, r.SectionLinks[i], true), static_cast<int>(room));
-    for (size_t k = 0; k < parts.size(); ++k) EmitLine(r, (k == 0 ? marker : Text(marker.size(), ' ')) + parts[k]);
+    const std::vector<std::string> parts = WrapLine(Convert(r, r.SectionLinks[i], true), static_cast<int>(room));
+    for (size_t k = 0; k < parts.size(); ++k) EmitLine(r, (k == 0 ? marker : std::string(marker.size(), ' ')) + parts[k]);
   }
   r.LinksBefore += r.SectionLinks.size();
   r.SectionLinks.clear();
@@ -303,24 +303,24 @@ void FlushLinks(Renderer& r) {
 // --- blocks ---
 
 void CloseHeading(Renderer& r) {
-  const std::vector<Text> pieces = TakeInline(r);
-  const Text joined = Joined(pieces);
+  const std::vector<std::string> pieces = TakeInline(r);
+  const std::string joined = Joined(pieces);
   if (joined.empty()) return;
   if (r.HeadingLevel == 1 && !r.FirstHeadingTaken) {
     r.Out.FirstHeading = joined;
     r.FirstHeadingTaken = true;
   }
-  std::vector<Text> lines;
-  for (const Text& piece : pieces)
+  std::vector<std::string> lines;
+  for (const std::string& piece : pieces)
     if (!piece.empty())
-      for (const Text& line : WrapLine(r.HeadingLevel == 1 ? Capitals(piece) : piece, static_cast<int>(ContentWidth(r))))
+      for (const std::string& line : WrapLine(r.HeadingLevel == 1 ? Capitals(piece) : piece, static_cast<int>(ContentWidth(r))))
         lines.push_back(line);
   size_t longest = 0;
-  for (const Text& line : lines) {
+  for (const std::string& line : lines) {
     longest = std::max(longest, line.size());
     EmitLine(r, line);
   }
-  if (r.HeadingLevel <= 2) EmitLine(r, Text(longest, r.HeadingLevel == 1 ? DoubleRule : SingleRule));
+  if (r.HeadingLevel <= 2) EmitLine(r, std::string(longest, r.HeadingLevel == 1 ? DoubleRule : SingleRule));
   r.BlankPending = true;
 }
 
@@ -344,8 +344,8 @@ void CloseCode(Renderer& r) {
   const size_t width = ContentWidth(r);
   const size_t indent = std::min(CodeIndent, width / 4);
   for (const std::string& source : VerbatimLines(r.Verbatim)) {
-    const Text code = Convert(r, source, true);
-    Text line = Text(indent, ' ') + code;
+    const std::string code = Convert(r, source, true);
+    std::string line = std::string(indent, ' ') + code;
     if (line.size() > width) {
       if (r.CutCodeLines++ == 0) r.FirstCutLine = code;
       line = CutText(line, width);
@@ -358,12 +358,12 @@ void CloseCode(Renderer& r) {
 
 void CloseHtmlBlock(Renderer& r) {
   for (const std::string& source : VerbatimLines(r.Verbatim)) {
-    const Text text = TrimRight(Convert(r, source, true));
+    const std::string text = TrimRight(Convert(r, source, true));
     if (text.empty()) {
       EmitLine(r, text);
       continue;
     }
-    for (const Text& line : WrapLine(text, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+    for (const std::string& line : WrapLine(text, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
   }
   r.Verbatim.clear();
   r.BlankPending = true;
@@ -371,7 +371,7 @@ void CloseHtmlBlock(Renderer& r) {
 
 void CloseTable(Renderer& r) {
   bool fits = true;
-  for (const Text& line : DrawTable(r.Table, static_cast<int>(ContentWidth(r)), fits)) EmitLine(r, line);
+  for (const std::string& line : DrawTable(r.Table, static_cast<int>(ContentWidth(r)), fits)) EmitLine(r, line);
   if (!fits) ++r.CutTables;
   r.Table = MarkdownTable();
   r.BlankPending = true;
@@ -385,7 +385,7 @@ int EnterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
   switch (type) {
     case MD_BLOCK_QUOTE:
       EmitPendingBlank(r);
-      r.Containers.push_back({true, Text(), false});
+      r.Containers.push_back({true, std::string(), false});
       break;
     case MD_BLOCK_UL: {
       ListState list;
@@ -408,7 +408,7 @@ int EnterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
       if (!r.Lists.empty() && r.Lists.back().Ordered)
         item.Marker = std::to_string(r.Lists.back().Next++) + r.Lists.back().Delimiter + " ";
       else
-        item.Marker = Text(1, Bullet) + " ";
+        item.Marker = std::string(1, Bullet) + " ";
       item.MarkerPending = true;
       r.Containers.push_back(item);
       break;
@@ -460,11 +460,11 @@ int LeaveBlock(MD_BLOCKTYPE type, void*, void* userdata) {
       break;
     case MD_BLOCK_LI:
       FlushImplicit(r);
-      if (r.Containers.back().MarkerPending) EmitLine(r, Text());
+      if (r.Containers.back().MarkerPending) EmitLine(r, std::string());
       r.Containers.pop_back();
       break;
     case MD_BLOCK_HR:
-      EmitLine(r, Text(ContentWidth(r), SingleRule));
+      EmitLine(r, std::string(ContentWidth(r), SingleRule));
       r.BlankPending = true;
       break;
     case MD_BLOCK_H: CloseHeading(r); break;
@@ -530,8 +530,8 @@ int LeaveSpan(MD_SPANTYPE type, void*, void* userdata) {
       if (r.Images.empty()) break;
       const auto start = r.Images.back();
       r.Images.pop_back();
-      Text& piece = r.Pieces.back();
-      const Text opening = "[image: ";
+      std::string& piece = r.Pieces.back();
+      const std::string opening = "[image: ";
       const bool noText = start.first == r.Pieces.size() - 1 && start.second == piece.size() &&
                           piece.size() >= opening.size() &&
                           piece.compare(piece.size() - opening.size(), opening.size(), opening) == 0;

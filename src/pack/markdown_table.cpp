@@ -56,16 +56,16 @@ std::vector<size_t> FitColumns(const std::vector<size_t>& natural, size_t budget
   return width;
 }
 
-Text Aligned(const Text& text, size_t width, CellAlign align) {
+std::string Aligned(const std::string& text, size_t width, CellAlign align) {
   const size_t gap = width > text.size() ? width - text.size() : 0;
   const size_t before = align == CellAlign::Right ? gap : align == CellAlign::Centre ? gap / 2 : 0;
-  return Text(before, ' ') + text + Text(gap - before, ' ');
+  return std::string(before, ' ') + text + std::string(gap - before, ' ');
 }
 
-Text Rule(const std::vector<size_t>& widths, char left, char join, char right) {
-  Text line(1, left);
+std::string Rule(const std::vector<size_t>& widths, char left, char join, char right) {
+  std::string line(1, left);
   for (size_t i = 0; i < widths.size(); ++i) {
-    line += Text(widths[i] + 2, Horizontal);
+    line += std::string(widths[i] + 2, Horizontal);
     line.push_back(i + 1 < widths.size() ? join : right);
   }
   return line;
@@ -73,7 +73,7 @@ Text Rule(const std::vector<size_t>& widths, char left, char join, char right) {
 
 }  // namespace
 
-std::vector<Text> DrawTable(const MarkdownTable& table, int width, bool& fits) {
+std::vector<std::string> DrawTable(const MarkdownTable& table, int width, bool& fits) {
   size_t columns = table.Align.size();
   for (const auto& row : table.Rows) columns = std::max(columns, row.size());
   if (columns == 0) return {};
@@ -90,22 +90,22 @@ std::vector<Text> DrawTable(const MarkdownTable& table, int width, bool& fits) {
                                      : fits ? FitColumns(natural, static_cast<size_t>(width) - frame)
                                             : std::vector<size_t>(columns, 1);
 
-  std::vector<Text> lines;
+  std::vector<std::string> lines;
   lines.push_back(Rule(widths, TopLeft, TopJoin, TopRight));
   for (size_t r = 0; r < table.Rows.size(); ++r) {
     if (r == table.HeaderRows && r > 0) lines.push_back(Rule(widths, MidLeft, MidJoin, MidRight));
-    std::vector<std::vector<Text>> cells(columns);
+    std::vector<std::vector<std::string>> cells(columns);
     size_t height = 1;
     for (size_t c = 0; c < columns; ++c) {
-      const Text text = c < table.Rows[r].size() ? table.Rows[r][c] : Text();
+      const std::string text = c < table.Rows[r].size() ? table.Rows[r][c] : std::string();
       if (!text.empty()) cells[c] = WrapLine(text, static_cast<int>(widths[c]));
       height = std::max(height, cells[c].size());
     }
     for (size_t k = 0; k < height; ++k) {
-      Text line(1, Vertical);
+      std::string line(1, Vertical);
       for (size_t c = 0; c < columns; ++c) {
         const CellAlign align = c < table.Align.size() ? table.Align[c] : CellAlign::Left;
-        line += ' ' + Aligned(k < cells[c].size() ? cells[c][k] : Text(), widths[c], align) + ' ';
+        line += ' ' + Aligned(k < cells[c].size() ? cells[c][k] : std::string(), widths[c], align) + ' ';
         line.push_back(Vertical);
       }
       lines.push_back(std::move(line));

@@ -2,6 +2,7 @@
 // the width of the screen.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "text/text.h"
@@ -9,7 +10,7 @@
 enum class CellAlign { Left, Centre, Right };
 
 struct MarkdownTable {
-  std::vector<std::vector<Text>> Rows;  // each cell's text in code page 437, on one line
+  std::vector<std::vector<std::string>> Rows;  // each cell's text in code page 437, on one line
   std::vector<CellAlign> Align;         // one a column
   size_t HeaderRows = 0;                // the rows above the rule under the header
 };
@@ -18,4 +19,4 @@ struct MarkdownTable {
 // their natural width when the whole table fits; otherwise the narrow columns keep theirs and
 // the wide ones share the rest evenly, their cells wrapped inside the column. fits is set to
 // false when not even one character a column fits: the lines are then longer than width.
-std::vector<Text> DrawTable(const MarkdownTable& table, int width, bool& fits);
+std::vector<std::string> DrawTable(const MarkdownTable& table, int width, bool& fits);

@@ -9,7 +9,7 @@ namespace {
 
 using Counts = std::array<size_t, 256>;
 
-Counts CountCharacters(const Text* lines, size_t count) {
+Counts CountCharacters(const std::string* lines, size_t count) {
   Counts counts{};
   for (size_t i = 0; i < count; ++i)
     for (unsigned char c : lines[i]) ++counts[c];
@@ -26,11 +26,11 @@ void TableFromCounts(const Counts& counts, uint8_t table[ShareTableSize]) {
 
 }  // namespace
 
-void ChooseShareTable(const Text* lines, size_t count, uint8_t table[ShareTableSize]) {
+void ChooseShareTable(const std::string* lines, size_t count, uint8_t table[ShareTableSize]) {
   TableFromCounts(CountCharacters(lines, count), table);
 }
 
-PackedText PackLines(const Text* lines, size_t count) {
+PackedText PackLines(const std::string* lines, size_t count) {
   PackedText packed;
   ChooseShareTable(lines, count, packed.ShareTable);
   std::array<int, 256> code;
@@ -63,7 +63,7 @@ PackedText PackLines(const Text* lines, size_t count) {
   return packed;
 }
 
-size_t PackedSize(const Text* lines, size_t count) {
+size_t PackedSize(const std::string* lines, size_t count) {
   const Counts counts = CountCharacters(lines, count);
   uint8_t table[ShareTableSize];
   TableFromCounts(counts, table);

@@ -1,4 +1,4 @@
-// Text preparation: line ends, tabs, control characters, conversion to code page 437 and
+// std::string preparation: line ends, tabs, control characters, conversion to code page 437 and
 // wrapping, with the warnings that an author needs to find each replaced character.
 #include "pack/prepare_text.h"
 
@@ -39,8 +39,8 @@ bool IsSpace(char c) { return c == ' '; }
 
 }  // namespace
 
-std::vector<Text> WrapLine(const Text& line, int width) {
-  std::vector<Text> out;
+std::vector<std::string> WrapLine(const std::string& line, int width) {
+  std::vector<std::string> out;
   const size_t w = static_cast<size_t>(width);
   size_t start = 0;
   while (line.size() - start > w) {
@@ -69,13 +69,13 @@ std::vector<Text> WrapLine(const Text& line, int width) {
   return out;
 }
 
-std::vector<Text> PrepareText(const std::vector<char32_t>& input, const PrepareOptions& options,
+std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const PrepareOptions& options,
                               const std::string& sourceName, std::vector<std::string>& warnings) {
   TransliterationReport transliterated;
   const std::vector<char32_t> chars = TransliterateLacking(input, transliterated);
 
-  std::vector<Text> lines;
-  Text line;
+  std::vector<std::string> lines;
+  std::string line;
   bool open = false;  // anything since the last line end
   int sourceLine = 1;
   int warnedLines = 0, unwarnedLines = 0;
@@ -97,7 +97,7 @@ std::vector<Text> PrepareText(const std::vector<char32_t>& input, const PrepareO
   };
   // Ends the line in the output; a form feed alone does not move on to the next source line.
   auto endLine = [&](bool nextSourceLine) {
-    for (Text& part : WrapLine(line, options.Width)) lines.push_back(std::move(part));
+    for (std::string& part : WrapLine(line, options.Width)) lines.push_back(std::move(part));
     line.clear();
     open = false;
     if (!nextSourceLine) return;
@@ -136,7 +136,7 @@ std::vector<Text> PrepareText(const std::vector<char32_t>& input, const PrepareO
     } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
       replace("control character " + CodePointName(c));
     } else {
-      Text form;
+      std::string form;
       if (AppendCp437(c, form) == Cp437Match::None) {
         replace(CodePointName(c) + " (no code page 437 form)");
         continue;

@@ -1,4 +1,4 @@
-// Text preparation: an input file's characters become the lines of a document, in code page
+// std::string preparation: an input file's characters become the lines of a document, in code page
 // 437, no longer than the wrap width and without the end-of-line byte.
 #pragma once
 
@@ -25,9 +25,9 @@ struct PrepareOptions {
 // a character that neither the code page nor the transliteration has a form for, malformed
 // UTF-8 and the end-of-line byte 0xEA become "?", each with a warning that names the source
 // and the line. A line end at the very end of the input opens no further line.
-std::vector<Text> PrepareText(const std::vector<char32_t>& chars, const PrepareOptions& options,
+std::vector<std::string> PrepareText(const std::vector<char32_t>& chars, const PrepareOptions& options,
                               const std::string& sourceName, std::vector<std::string>& warnings);
 
 // Breaks a line longer than the width at its last space that leaves a non-empty first part,
 // dropping the spaces at the break; a word longer than the width is broken at the width.
-std::vector<Text> WrapLine(const Text& line, int width);
+std::vector<std::string> WrapLine(const std::string& line, int width);

@@ -161,7 +161,7 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
     // One character stands for itself; anything longer is read as a byte value.
     char32_t c;
     if (SingleCharacter(value, c)) {
-      Text form;
+      std::string form;
       if (AppendCp437(c, form) != Cp437Match::Exact) {
         error = "the fill character \"" + value + "\" has no code page 437 form";
         return false;

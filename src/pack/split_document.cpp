@@ -5,7 +5,7 @@
 #include "store/format.h"
 #include "store/line_table.h"
 
-std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines, size_t maxParts) {
+std::vector<DocumentPart> SplitLines(const std::vector<std::string>& lines, size_t maxParts) {
   std::vector<DocumentPart> parts;
   size_t start = 0;
   do {
@@ -27,9 +27,9 @@ std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines, size_t maxP
   return parts;
 }
 
-Text PartTitle(const Text& title, size_t number) {
-  const Text suffix = " (" + std::to_string(number) + ")";
-  Text head = CutText(title, MaxTitleLength - suffix.size());
+std::string PartTitle(const std::string& title, size_t number) {
+  const std::string suffix = " (" + std::to_string(number) + ")";
+  std::string head = CutText(title, MaxTitleLength - suffix.size());
   while (!head.empty() && head.back() == ' ') head.pop_back();
   return head + suffix;
 }

@@ -1,6 +1,7 @@
 // Splitting a document that is too long for one reader document into consecutive parts.
 #pragma once
 
+#include <string>
 #include <cstddef>
 #include <vector>
 
@@ -14,7 +15,7 @@ struct DocumentPart {
 // Parts of at most 790 lines and 50,000 packed bytes each, every one as long as those limits
 // allow, in order. A document without lines is one empty part. The splitting stops once it
 // has made one part more than maxParts: the caller refuses that many.
-std::vector<DocumentPart> SplitLines(const std::vector<Text>& lines, size_t maxParts = size_t(-1));
+std::vector<DocumentPart> SplitLines(const std::vector<std::string>& lines, size_t maxParts = size_t(-1));
 
 // "Title (n)": the title cut, and trailing spaces dropped, so that the whole fits in 40.
-Text PartTitle(const Text& title, size_t number);
+std::string PartTitle(const std::string& title, size_t number);

@@ -124,9 +124,9 @@ void TransliterateRun(const std::vector<char32_t>& chars, size_t from, size_t to
 }  // namespace
 
 bool LacksCp437Form(char32_t c) {
-  Text form;
+  std::string form;
   if (AppendCp437(c, form) == Cp437Match::None) return true;
-  return form.find(static_cast<char>(EndOfLine)) != Text::npos;
+  return form.find(static_cast<char>(EndOfLine)) != std::string::npos;
 }
 
 std::vector<char32_t> TransliterateLacking(const std::vector<char32_t>& chars, TransliterationReport& report) {

@@ -1,8 +1,8 @@
 // The viewer's side of printing: readiness and one job, through the device.
 #include "print/print_job.h"
 
-#include <cerrno>
-#include <cstring>
+#include <errno.h>
+#include <string.h>
 
 #include "print/printer.h"
 #include "screen/device.h"
@@ -11,17 +11,17 @@
 
 bool PrinterReady() { return ActiveDevice->PrinterReady(); }
 
-Text PrintFailureMessage(int err, const std::string& serviceWords) {
+Text PrintFailureMessage(int err, const Text& serviceWords) {
   // The printer's name is a path or a queue's name, in UTF-8; the screen shows code page 437.
   const Text printer = Cp437FromUtf8(PrinterName());
   if (!serviceWords.empty()) return "Not printed: " + Cp437FromUtf8(serviceWords);
   if (err == ENOSPC || err == EDQUOT) return "Disk full: not all printed to " + printer;
-  Text reason = std::strerror(err);
+  Text reason = strerror(err);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return "Cannot print to " + printer + ": " + reason;
 }
 
-Text SendPrintJob(const std::string& bytes, const Text& title) {
+Text SendPrintJob(const Text& bytes, const Text& title) {
   ActiveDevice->Present(Screen);
   PrintFailure.clear();
   PrintJobTitle = title;

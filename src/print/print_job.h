@@ -2,7 +2,7 @@
 // in a line for the message line when the printer fails.
 #pragma once
 
-#include <string>
+#include "text/text.h"
 
 #include "text/text.h"
 
@@ -12,6 +12,6 @@ bool PrinterReady();
 // and hands the bytes to the printer as one job; a queue's job carries the title. Returns
 // "" when the printer took them, else the message line's text (code page 437) that says
 // what went wrong.
-Text SendPrintJob(const std::string& bytes, const Text& title);
+Text SendPrintJob(const Text& bytes, const Text& title);
 // That text for a printer failure's errno and the print service's words (or "").
-Text PrintFailureMessage(int err, const std::string& serviceWords);
+Text PrintFailureMessage(int err, const Text& serviceWords);

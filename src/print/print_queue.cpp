@@ -10,10 +10,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include <errno.h>
+#include <stdint.h>
+#include <string.h>
+#include "text/list.h"
 
 #include "sys/write_all.h"
 #include "text/glyphs.h"
@@ -28,19 +28,19 @@ struct ClientRun {
   bool Started = false;
   bool TimedOut = false;  // ended here after its time ran out
   int ExitStatus = -1;
-  std::string Output;  // standard output and standard error together
+  Text Output;  // standard output and standard error together
 };
 
 // The environment of the clients: the user's, in the C locale, so that their answers read
 // the same everywhere.
-std::vector<char*> ClientEnvironment(std::vector<std::string>& keep) {
+List<char*> ClientEnvironment(List<Text>& keep) {
   keep.clear();
   for (char** e = environ; e != nullptr && *e != nullptr; ++e)
-    if (std::strncmp(*e, "LC_ALL=", 7) != 0 && std::strncmp(*e, "LANG=", 5) != 0 && std::strncmp(*e, "LANGUAGE=", 9) != 0)
+    if (strncmp(*e, "LC_ALL=", 7) != 0 && strncmp(*e, "LANG=", 5) != 0 && strncmp(*e, "LANGUAGE=", 9) != 0)
       keep.push_back(*e);
   keep.push_back("LC_ALL=C");
-  std::vector<char*> env;
-  for (std::string& s : keep) env.push_back(s.data());
+  List<char*> env;
+  for (Text& s : keep) env.push_back(s.data());
   env.push_back(nullptr);
   return env;
 }
@@ -63,9 +63,9 @@ int64_t NowMs() {
 sigset_t EndingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM,
-                        SIGPROF, SIGPWR})
-    sigaddset(&set, sig);
+  static const int ending[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                               SIGALRM, SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR};
+  for (const int sig : ending) sigaddset(&set, sig);
   return set;
 }
 
@@ -92,7 +92,7 @@ void EndClientGroup(pid_t pid, bool& reaped, int& status) {
 // starts with every signal at its default and none blocked (whatever the reader ignores or
 // holds), in a process group of its own, which is ended when the client is done, when its
 // time runs out, or when a signal ends the reader meanwhile.
-ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
+ClientRun RunClient(List<Text> words, const Text& input) {
   ClientRun run;
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return run;
@@ -103,7 +103,10 @@ ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
   }
   // The reader's ends never block: a client that writes while it reads is read meanwhile.
   if (fcntl(in[1], F_SETFL, O_NONBLOCK) != 0 || fcntl(out[0], F_SETFL, O_NONBLOCK) != 0) {
-    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
     return run;
   }
   posix_spawn_file_actions_t actions;
@@ -120,11 +123,11 @@ ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
+  List<char*> argv;
+  for (Text& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
-  std::vector<std::string> keep;
-  std::vector<char*> env = ClientEnvironment(keep);
+  List<Text> keep;
+  List<char*> env = ClientEnvironment(keep);
   const sigset_t ending = EndingSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &ending, &before);
@@ -198,48 +201,48 @@ ClientRun RunClient(std::vector<std::string> words, const std::string& input) {
 }
 
 // The line of the answer that starts so, or "".
-std::string LineStarting(const std::string& text, const std::string& start) {
+Text LineStarting(const Text& text, const Text& start) {
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
+    if (end == Text::npos) end = text.size();
     if (text.compare(at, start.size(), start) == 0) return text.substr(at, end - at);
     at = end + 1;
   }
   return "";
 }
 
-std::string Trimmed(std::string s) {
+Text Trimmed(Text s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == ' ' || s.back() == '\r')) s.pop_back();
   return s;
 }
 
 }  // namespace
 
-std::string DefaultPrintQueue() {
-  const ClientRun run = RunClient({"lpstat", "-d"}, "");
+Text DefaultPrintQueue() {
+  const ClientRun run = RunClient(ListOf<Text>("lpstat", "-d"), "");
   if (!run.Started || run.ExitStatus != 0) return "";
-  const std::string prefix = "system default destination: ";
-  const std::string line = LineStarting(run.Output, prefix);
+  const Text prefix = "system default destination: ";
+  const Text line = LineStarting(run.Output, prefix);
   return line.empty() ? "" : Trimmed(line.substr(prefix.size()));
 }
 
-bool PrintQueueReady(const std::string& queue) {
+bool PrintQueueReady(const Text& queue) {
   if (queue.empty() || queue[0] == '-') return false;
-  const ClientRun printer = RunClient({"lpstat", "-p", queue}, "");
+  const ClientRun printer = RunClient(ListOf<Text>("lpstat", "-p", queue), "");
   if (!printer.Started || printer.ExitStatus != 0) return false;
   // "printer NAME is idle.  enabled since ..." or "printer NAME disabled since ..." (a
   // stopped queue, which would hold the job).
-  const std::string state = LineStarting(printer.Output, "printer " + queue + " ");
-  if (state.empty() || state.find("disabled") != std::string::npos) return false;
+  const Text state = LineStarting(printer.Output, "printer " + queue + " ");
+  if (state.empty() || state.find("disabled") != Text::npos) return false;
   // "NAME accepting requests since ..." or "NAME not accepting requests since ...".
-  const ClientRun accepting = RunClient({"lpstat", "-a", queue}, "");
+  const ClientRun accepting = RunClient(ListOf<Text>("lpstat", "-a", queue), "");
   return accepting.Started && accepting.ExitStatus == 0 &&
          LineStarting(accepting.Output, queue + " accepting requests").size() > 0;
 }
 
-std::string QueueText(const std::string& bytes) {
-  std::string text;
+Text QueueText(const Text& bytes) {
+  Text text;
   text.reserve(bytes.size() + bytes.size() / 4);
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(bytes[i]);
@@ -252,25 +255,25 @@ std::string QueueText(const std::string& bytes) {
   return text;
 }
 
-int SendToPrintQueue(const std::string& queue, const std::string& bytes, const std::string& title,
-                     std::string& failure) {
+int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title,
+                     Text& failure) {
   failure.clear();
   if (queue.empty() || queue[0] == '-') {
     failure = "no such print queue";
     return EIO;
   }
-  const ClientRun run = RunClient({"lp", "-d", queue, "-t", title, "-o", "document-format=text/plain"},
+  const ClientRun run = RunClient(ListOf<Text>("lp", "-d", queue, "-t", title, "-o", "document-format=text/plain"),
                                   QueueText(bytes));
   if (!run.Started) {
     failure = "the print service's client lp is not on PATH";
     return EIO;
   }
   if (run.TimedOut) {
-    failure = "the print system did not answer (lp was ended after " + std::to_string(AnswerSeconds) + " seconds)";
+    failure = "the print system did not answer (lp was ended after " + DecimalText(AnswerSeconds) + " seconds)";
     return EIO;
   }
   if (run.ExitStatus == 0) return 0;
   failure = Trimmed(run.Output);
-  if (failure.empty()) failure = "lp ended with status " + std::to_string(run.ExitStatus);
+  if (failure.empty()) failure = "lp ended with status " + DecimalText(run.ExitStatus);
   return EIO;
 }

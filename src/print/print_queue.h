@@ -6,19 +6,19 @@
 // destination, no queue is ready and every job fails.
 #pragma once
 
-#include <string>
+#include "text/text.h"
 
 // The default destination's name, or "" when there is none or no print service answers.
-std::string DefaultPrintQueue();
+Text DefaultPrintQueue();
 
 // Whether the queue exists, is not stopped and accepts jobs.
-bool PrintQueueReady(const std::string& queue);
+bool PrintQueueReady(const Text& queue);
 
 // A job's printer bytes (code page 437, CR LF line ends, form feeds) as the text a queue
 // takes: UTF-8, LF line ends, the form feeds kept.
-std::string QueueText(const std::string& bytes);
+Text QueueText(const Text& bytes);
 
 // Sends the bytes to the queue as one text job with this title (UTF-8). Returns 0, or EIO
 // with the service's own words in `failure`.
-int SendToPrintQueue(const std::string& queue, const std::string& bytes, const std::string& title,
-                     std::string& failure);
+int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title,
+                     Text& failure);

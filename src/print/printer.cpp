@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
+#include <errno.h>
+#include <stdlib.h>
 
 #include "print/print_queue.h"
 #include "text/utf8.h"
@@ -21,14 +21,14 @@ namespace {
 
 // The printer left open by a readiness test that found it ready.
 int HeldPrinter = -1;
-std::string HeldName;
+Text HeldName;
 
 // Opens the printer for writing. A file is appended to, and made if it is missing, except
 // under /dev, where a missing name is a missing device and a plain file made there would
 // hide that. The open itself never waits: a pipe without a reader is refused at once
 // (ENXIO), and a port's driver skips its own status checks. Writes, though, wait for the
 // printer or the reader.
-int OpenForPrinting(const std::string& name) {
+int OpenForPrinting(const Text& name) {
   const int create = name.rfind("/dev/", 0) == 0 ? 0 : O_CREAT;
   const int fd = open(name.c_str(), O_WRONLY | O_APPEND | create | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
@@ -53,8 +53,8 @@ bool OpenPrinterShowsReady(int fd) {
 }
 
 // The queue's name when the printer's name is a print queue's.
-bool IsPrintQueue(const std::string& name, std::string& queue) {
-  const std::string prefix = PrintQueuePrefix;
+bool IsPrintQueue(const Text& name, Text& queue) {
+  const Text prefix = PrintQueuePrefix;
   if (name.rfind(prefix, 0) != 0) return false;
   queue = name.substr(prefix.size());
   return true;
@@ -62,14 +62,14 @@ bool IsPrintQueue(const std::string& name, std::string& queue) {
 
 }  // namespace
 
-std::string PrintFailure;
+Text PrintFailure;
 Text PrintJobTitle;
 
-std::string PrinterName() {
-  const char* setting = std::getenv("FOLIO_PRINTER");
+Text PrinterName() {
+  const char* setting = getenv("FOLIO_PRINTER");
   if (setting != nullptr && *setting != '\0') return setting;
-  const std::string queue = DefaultPrintQueue();
-  return queue.empty() ? std::string(DefaultPrinter) : PrintQueuePrefix + queue;
+  const Text queue = DefaultPrintQueue();
+  return queue.empty() ? Text(DefaultPrinter) : PrintQueuePrefix + queue;
 }
 
 uint8_t BiosPrinterStatus(int portStatus) {
@@ -81,9 +81,9 @@ uint8_t BiosPrinterStatus(int portStatus) {
 
 bool BiosStatusReady(uint8_t biosStatus) { return (biosStatus & 0xB8) == 0x90; }
 
-bool OpenPrinterIfReady(const std::string& name) {
+bool OpenPrinterIfReady(const Text& name) {
   ClosePrinter();
-  std::string queue;
+  Text queue;
   if (IsPrintQueue(name, queue)) return PrintQueueReady(queue);
   const int fd = OpenForPrinting(name);
   if (fd < 0) return false;
@@ -96,16 +96,16 @@ bool OpenPrinterIfReady(const std::string& name) {
   return true;
 }
 
-int WritePrintJob(const std::string& name, const std::string& bytes) {
+int WritePrintJob(const Text& name, const Text& bytes) {
   PrintFailure.clear();
-  std::string queue;
+  Text queue;
   if (IsPrintQueue(name, queue)) {
     ClosePrinter();
     // A print service that drops the connection must fail the job, not kill the program.
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    const std::string title = PrintJobTitle.empty() ? std::string("folio-reader") : Utf8FromCp437(PrintJobTitle);
+    const Text title = PrintJobTitle.empty() ? Text("folio-reader") : Utf8FromCp437(PrintJobTitle);
     const int err = SendToPrintQueue(queue, bytes, title, PrintFailure);
     sigaction(SIGPIPE, &previous, nullptr);
     return err;

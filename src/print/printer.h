@@ -8,8 +8,8 @@
 // (print/print_queue.h) titled with the document's title.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <stdint.h>
+#include "text/text.h"
 
 #include "text/text.h"
 
@@ -19,7 +19,7 @@ constexpr const char* PrintQueuePrefix = "cups:";
 
 // The printer's name: FOLIO_PRINTER; when it is unset or empty, "cups:" and the print
 // service's default destination, or /dev/lp0 when there is none.
-std::string PrinterName();
+Text PrinterName();
 
 // A parallel port's status as the kernel reports it (LPGETSTATUS: the port's status
 // register), turned into the PC BIOS printer status: the BIOS reports the error and
@@ -31,13 +31,13 @@ bool BiosStatusReady(uint8_t biosStatus);
 // Opens the printer and tells whether it can take a job now. A ready printer stays open
 // for the job that follows, so that a pipe's reader does not see the end of its input
 // between the test and the job.
-bool OpenPrinterIfReady(const std::string& name);
+bool OpenPrinterIfReady(const Text& name);
 // Writes one job to the printer (the one left open by OpenPrinterIfReady, else opened now),
 // all of it, under an exclusive lock so that jobs of two readers never interleave, and
 // closes it. A file is appended to. Returns 0, or the errno of the failure; a queue's
 // refusal is EIO, with the print service's words in PrintFailure.
-int WritePrintJob(const std::string& name, const std::string& bytes);
-extern std::string PrintFailure;
+int WritePrintJob(const Text& name, const Text& bytes);
+extern Text PrintFailure;
 // The title of the document being printed, which a queue's job carries (code page 437; an
 // empty one gives "folio-reader").
 extern Text PrintJobTitle;

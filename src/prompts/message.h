@@ -1,7 +1,7 @@
 // The message line, the key wait, the yes-or-no question and the passing notice.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

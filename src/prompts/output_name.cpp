@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <errno.h>
 
 #include "prompts/message.h"
 #include "screen/toolkit.h"
@@ -22,7 +22,7 @@ bool HasWildcards(const Text& name) {
 bool CheckOutputName(const Text& name) {
   if (HasWildcards(name)) return false;
   // The name is typed in code page 437; on disk it is UTF-8.
-  const std::string onDisk = Utf8FromCp437(name);
+  const Text onDisk = Utf8FromCp437(name);
   if (FileExists(onDisk)) return true;
   // O_EXCL: should an entry of that name appear after the test above, the probe must not
   // truncate it, nor remove it afterwards. Such an entry is taken as existing.

@@ -1,7 +1,7 @@
 // The timed pause that a key or a mouse button cuts short, and its small platform helpers.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 struct ButtonState {
   bool Left, Right, Middle;

@@ -1,9 +1,9 @@
 // Heap blocks with accounting: every block taken is remembered until it is released.
 #include "runtime/heap.h"
 
-#include <cstdlib>
+#include <stdlib.h>
 #include <new>
-#include <vector>
+#include "text/list.h"
 
 #include "runtime/run_error.h"
 
@@ -17,16 +17,16 @@ struct TakenBlock {
 };
 // The few blocks a run holds at once (at most six), so that a run that ends early can give
 // them all back.
-std::vector<TakenBlock> TakenBlocks;
+List<TakenBlock> TakenBlocks;
 }  // namespace
 
 void* TakeBlock(size_t size) {
   if (HeapLimit != 0 && HeapInUse + size > HeapLimit) RunError(ErrorHeap, "taking memory", "");
-  void* block = std::malloc(size);
+  void* block = malloc(size);
   if (block == nullptr) {
     // As operator new does: the program's handler for memory that cannot be had (which
     // gives the terminal back and ends the run) comes first.
-    if (const std::new_handler handler = std::get_new_handler()) handler();
+    if (OnNoMemory != nullptr) OnNoMemory();
     RunError(ErrorHeap, "taking memory", "");
   }
   TakenBlocks.push_back(TakenBlock{block, size});
@@ -38,15 +38,15 @@ void ReleaseBlock(void* block, size_t size) {
   if (block == nullptr) return;
   for (size_t i = TakenBlocks.size(); i-- > 0;)
     if (TakenBlocks[i].Block == block) {
-      TakenBlocks.erase(TakenBlocks.begin() + static_cast<long>(i));
+      TakenBlocks.Remove(i);
       break;
     }
-  std::free(block);
+  free(block);
   HeapInUse -= size;
 }
 
 void ReleaseAllBlocks() {
-  for (const TakenBlock& t : TakenBlocks) std::free(t.Block);
+  for (const TakenBlock& t : TakenBlocks) free(t.Block);
   TakenBlocks.clear();
   HeapInUse = 0;
 }
@@ -55,8 +55,8 @@ uint32_t LargestFreeBlock() {
   if (HeapLimit != 0) return HeapInUse >= HeapLimit ? 0 : static_cast<uint32_t>(HeapLimit - HeapInUse);
   // The system gives no such figure; a block that can be taken is free. The probe is the
   // block the start-up asks for, so that a run with just enough memory is not refused.
-  void* block = std::malloc(MemoryRequired);
+  void* block = malloc(MemoryRequired);
   if (block == nullptr) return 0;
-  std::free(block);
+  free(block);
   return MemoryRequired;
 }

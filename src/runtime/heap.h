@@ -2,8 +2,8 @@
 // taken with, counted so that a run's end can give them all back and tests can set a limit.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 // A request that cannot be met ends the run with error 203.
 void* TakeBlock(size_t size);

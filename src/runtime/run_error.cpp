@@ -1,10 +1,11 @@
 // The numbered error report: errno to error number and error number to message, as tables.
 #include "runtime/run_error.h"
 
-#include <cerrno>
-#include <cstring>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
 
-std::string ErrorReport;
+Text ErrorReport;
 
 namespace {
 
@@ -54,15 +55,26 @@ const char* MessageFor(int number) {
   return "system error";
 }
 
-[[noreturn]] void Report(int number, const std::string& message, const std::string& doing, const std::string& file) {
-  ErrorReport = "Error " + std::to_string(number) + ": " + message;
+[[noreturn]] void Report(int number, const Text& message, const Text& doing, const Text& file) {
+  ErrorReport = "Error " + DecimalText(number) + ": " + message;
   if (!doing.empty()) ErrorReport += " (" + doing + (file.empty() ? "" : " " + file) + ")";
-  throw ProgramEnd{number};
+  EndProgram(number);
 }
 
 }  // namespace
 
+#if __cpp_exceptions
 void EndProgram(int exitCode) { throw ProgramEnd{exitCode}; }
+#else
+RunEndPoint* InnermostRunEnd = nullptr;
+
+void EndProgram(int exitCode) {
+  RunEndPoint* point = InnermostRunEnd;
+  if (point == nullptr) exit(exitCode);
+  point->ExitCode = exitCode;
+  longjmp(point->Jump, 1);
+}
+#endif
 
 int ErrorNumberFor(int err) {
   for (const ErrnoNumber& e : ErrnoNumbers)
@@ -70,15 +82,15 @@ int ErrorNumberFor(int err) {
   return ErrorHardware;
 }
 
-void RunError(int number, const std::string& doing, const std::string& file) {
+void RunError(int number, const Text& doing, const Text& file) {
   Report(number, MessageFor(number), doing, file);
 }
 
-void RunErrorWithMessage(int number, const std::string& message, const std::string& doing,
-                         const std::string& file) {
+void RunErrorWithMessage(int number, const Text& message, const Text& doing,
+                         const Text& file) {
   Report(number, message, doing, file);
 }
 
-void SystemError(int err, const std::string& doing, const std::string& file) {
-  Report(ErrorNumberFor(err), std::strerror(err), doing, file);
+void SystemError(int err, const Text& doing, const Text& file) {
+  Report(ErrorNumberFor(err), strerror(err), doing, file);
 }

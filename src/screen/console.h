@@ -2,8 +2,8 @@
 // the line input itself, on the grid.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "text/text.h"
 

@@ -4,8 +4,8 @@
 // and records what was shown.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <stdint.h>
+#include "text/text.h"
 
 #include "screen/grid.h"
 
@@ -51,7 +51,7 @@ class Device {
   virtual bool PrinterReady() = 0;
   // Hands one print job's bytes to the printer, unchanged, as one piece of work. Returns 0,
   // or the errno of the failure.
-  virtual int PrintJob(const std::string& bytes) = 0;
+  virtual int PrintJob(const Text& bytes) = 0;
 };
 
 // The device in use; set by the program's start (or by a test) before anything draws.

@@ -1,8 +1,8 @@
 // The cell model's storage and its clipped cell access.
 #include "screen/grid.h"
 
-#include <algorithm>
-#include <cstring>
+#include "text/list.h"
+#include <string.h>
 
 ScreenGrid Screen = {};
 
@@ -25,12 +25,12 @@ void ClearGrid(uint8_t attr) {
 
 void ScrollGridUp(uint8_t attr) {
   const int last = Screen.Rows - 1;
-  std::memmove(Screen.Cells[0], Screen.Cells[1], sizeof Screen.Cells[0] * last);
+  memmove(Screen.Cells[0], Screen.Cells[1], sizeof Screen.Cells[0] * last);
   for (auto& cell : Screen.Cells[last]) cell = Cell{' ', attr};
 }
 
 bool SetGridRows(int rows, uint8_t attr) {
-  rows = std::clamp(rows, MinScreenRows, MaxScreenRows);
+  rows = Clamp(rows, MinScreenRows, MaxScreenRows);
   if (rows == Screen.Rows) return false;
   Screen.Rows = rows;
   ClearGrid(attr);
@@ -38,7 +38,7 @@ bool SetGridRows(int rows, uint8_t attr) {
 }
 
 void CopyGrid(const ScreenGrid& from, ScreenGrid& to) {
-  std::memcpy(to.Cells, from.Cells, sizeof from.Cells[0] * from.Rows);
+  memcpy(to.Cells, from.Cells, sizeof from.Cells[0] * from.Rows);
   to.Cursor = from.Cursor;
   to.Rows = from.Rows;
 }

@@ -4,7 +4,7 @@
 // Every toolkit operation writes here; a device only presents a finished grid.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 constexpr int ScreenCols = 80;
 constexpr int DesignRows = 25, MinScreenRows = 24, MaxScreenRows = 200;

@@ -2,7 +2,7 @@
 // extended keys 128 + the PC keyboard's scan code, and the mouse its own codes 128 to 133.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 constexpr uint8_t KeyBackspace = 8, KeyEnter = 13, KeyEsc = 27;
 constexpr uint8_t KeyF1 = 187, KeyF10 = 196, KeyHome = 199, KeyUp = 200, KeyPgUp = 201,

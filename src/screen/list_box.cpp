@@ -9,7 +9,7 @@
 // item row or 0x19 on the last.
 #include "screen/list_box.h"
 
-#include <algorithm>
+#include "text/list.h"
 
 #include "screen/grid.h"
 #include "screen/key_codes.h"
@@ -52,8 +52,8 @@ uint8_t FirstCapital(const Text& text) {
 
 // Keeps the highlight inside the list and on screen, and the window inside the list.
 void KeepInView(const ListLayout& list, int& current, int& top) {
-  current = std::clamp(current, 1, list.Count);
-  top = std::clamp(top, 1, list.Count - list.Visible + 1);
+  current = Clamp(current, 1, list.Count);
+  top = Clamp(top, 1, list.Count - list.Visible + 1);
   if (current < top) top = current;
   if (current > top + list.Visible - 1) top = current - list.Visible + 1;
 }

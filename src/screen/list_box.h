@@ -1,7 +1,7 @@
 // The list box: a framed list of titles with a highlight, scrolling and letter jumps.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 struct PickResult {
   uint8_t LastKey;  // 13 or 133: a choice; 27 or 132: none; KeyResized: the terminal changed height

@@ -112,7 +112,7 @@ unsigned ScriptedDevice::MouseButtons() {
   return Buttons;
 }
 
-int ScriptedDevice::PrintJob(const std::string& bytes) {
+int ScriptedDevice::PrintJob(const Text& bytes) {
   if (PrintError != 0) return PrintError;
   PrintedJobs.push_back(bytes);
   return 0;

@@ -51,7 +51,7 @@ class ScriptedDevice : public Device {
   bool HasMouse() override { return MouseAttached; }
   int TerminalRows() override { return Rows; }
   bool PrinterReady() override { return PrinterIsReady; }
-  int PrintJob(const std::string& bytes) override;
+  int PrintJob(const Text& bytes) override;
 
   // What the test sets.
   uint32_t Tick = 0;

@@ -1,7 +1,7 @@
 // The tick count from the local clock.
 #include "screen/tick_count.h"
 
-#include <ctime>
+#include <time.h>
 
 #include "screen/device.h"
 

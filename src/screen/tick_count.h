@@ -2,7 +2,7 @@
 // second), back to 0 at midnight.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The count at a time of day given in milliseconds since local midnight.
 uint32_t TicksAtTimeOfDay(int64_t msSinceMidnight);

@@ -3,8 +3,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <string>
+#include "text/list.h"
+#include "text/text.h"
 
 #include "screen/device.h"
 #include "screen/grid.h"
@@ -92,10 +92,10 @@ void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style
     return;
   }
   SavedPopup& p = Popups[PopupDepth++];
-  p.Col1 = std::clamp(col1, 1, ScreenCols);
-  p.Row1 = std::clamp(row1, 1, Screen.Rows);
-  p.Col2 = std::clamp(col2, 1, ScreenCols);
-  p.Row2 = std::clamp(row2, 1, Screen.Rows);
+  p.Col1 = Clamp(col1, 1, ScreenCols);
+  p.Row1 = Clamp(row1, 1, Screen.Rows);
+  p.Col2 = Clamp(col2, 1, ScreenCols);
+  p.Row2 = Clamp(row2, 1, Screen.Rows);
   for (int r = p.Row1; r <= p.Row2; ++r)
     for (int c = p.Col1; c <= p.Col2; ++c) p.Cells[r - 1][c - 1] = GetCell(c, r);
   p.Cursor = Screen.Cursor;
@@ -125,8 +125,8 @@ void HideCursor() { Screen.Cursor.Visible = false; }
 void ShowCursor() { Screen.Cursor.Visible = true; }
 
 void SetCursor(int col, int row) {
-  Screen.Cursor.Col = std::clamp(col, 1, ScreenCols);
-  Screen.Cursor.Row = std::clamp(row, 1, Screen.Rows);
+  Screen.Cursor.Col = Clamp(col, 1, ScreenCols);
+  Screen.Cursor.Row = Clamp(row, 1, Screen.Rows);
 }
 
 uint8_t ReadKeyCode() {
@@ -168,7 +168,7 @@ Text UpperCase(const Text& text) {
   return result;
 }
 
-Text IntToText(long long value) { return std::to_string(value); }
+Text IntToText(long long value) { return DecimalText(value); }
 
 bool FileExists(const Text& name) {
   struct stat st;

@@ -2,7 +2,7 @@
 // the small text helpers. Columns and rows count from 1, the column first.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

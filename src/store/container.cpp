@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <errno.h>
+#include <string.h>
 
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
@@ -29,7 +29,7 @@ void ReadExactly(void* into, size_t count, uint64_t offset, const char* doing) {
   if (ReadUpTo(into, count, offset, doing) != count) RunError(ErrorReadShort, doing, Reader.ProgramPath);
 }
 
-[[noreturn]] void RefuseContainer(const std::string& why) {
+[[noreturn]] void RefuseContainer(const Text& why) {
   RunErrorWithMessage(ErrorInvalidFormat, why, "reading", Reader.ProgramPath);
 }
 
@@ -68,7 +68,7 @@ void OpenContainer() {
   // A count of 0 or above 250 is no container this reader can show: the directory holds 250
   // records, and 0 would leave nothing to show.
   if (Reader.EntryCount == 0 || Reader.EntryCount > MaxDocuments)
-    RefuseContainer("the document count " + std::to_string(Reader.EntryCount) +
+    RefuseContainer("the document count " + DecimalText(Reader.EntryCount) +
                     " is outside 1 to 250: the file is damaged");
   if (Reader.EntryCount >= 2) {
     ReadCatalogue();
@@ -89,7 +89,7 @@ void OpenContainer() {
 
 void ReadCatalogue() {
   Reader.Directory = static_cast<DocumentRecord*>(TakeBlock(DirectoryBytes));
-  std::memset(Reader.Directory, 0, DirectoryBytes);
+  memset(Reader.Directory, 0, DirectoryBytes);
   CatalogueHeader header;
   ReadExactly(&header, sizeof header, Reader.DataStart, "reading the catalogue header of");
   Reader.CatalogueTitle = FieldText(header.TitleLength, header.TitleChars, MaxCatalogueTitleLength);

@@ -3,7 +3,7 @@
 // document's packed text.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 #include "store/format.h"

@@ -2,7 +2,7 @@
 // executable, stamped into the built binary after linking.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The marker that precedes the 4-byte little-endian stamp inside the reader binary.
 // Inline, so that no translation unit that merely includes this header emits a second copy

@@ -2,8 +2,8 @@
 // 512-byte block and of the 512 bytes that end five bytes before the end of the file.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 constexpr size_t SumBlockSize = 512;
 // Where the second block starts, counted back from the end of the file: the byte at

@@ -3,8 +3,8 @@
 // reader reads it; both take the layout from here.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "text/text.h"
 

@@ -5,7 +5,7 @@
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
-#include <cerrno>
+#include <errno.h>
 
 #include "runtime/heap.h"
 #include "store/file_sum.h"
@@ -22,10 +22,10 @@ const char HexDigits[] = "0123456789abcdef";
 // The file is read for the digest in blocks of this size.
 constexpr size_t DigestBlockSize = 64 * 1024;
 
-std::string HexOf(XXH128_hash_t hash) {
+Text HexOf(XXH128_hash_t hash) {
   XXH128_canonical_t canonical;
   XXH128_canonicalFromHash(&canonical, hash);
-  std::string text;
+  Text text;
   for (unsigned char b : canonical.digest) {
     text.push_back(HexDigits[b >> 4]);
     text.push_back(HexDigits[b & 15]);
@@ -33,11 +33,11 @@ std::string HexOf(XXH128_hash_t hash) {
   return text;
 }
 
-std::string DigestText(const uint8_t* bytes, size_t count) { return HexOf(XXH3_128bits(bytes, count)); }
+Text DigestText(const uint8_t* bytes, size_t count) { return HexOf(XXH3_128bits(bytes, count)); }
 
 // Each character as an escape and its two halves, two characters to three bytes.
-std::string Escaped(const std::string& text) {
-  std::string bytes;
+Text Escaped(const Text& text) {
+  Text bytes;
   bool half = false;
   auto put = [&](int n) {
     if (half)
@@ -55,8 +55,8 @@ std::string Escaped(const std::string& text) {
 }
 
 // The record's text back, or "" when the bytes are not escapes throughout.
-std::string Unescaped(const uint8_t* record) {
-  std::string text;
+Text Unescaped(const uint8_t* record) {
+  Text text;
   for (size_t i = 0; i < IntegrityTextLength; ++i) {
     const size_t code = 3 * i;  // the character's escape code, counted in half-bytes
     auto nibble = [&](size_t n) { return n % 2 == 0 ? record[n / 2] >> 4 : record[n / 2] & 15; };
@@ -66,16 +66,16 @@ std::string Unescaped(const uint8_t* record) {
   return text;
 }
 
-std::string Grouped(size_t n) {
-  std::string digits = std::to_string(n);
+Text Grouped(size_t n) {
+  Text digits = DecimalText(n);
   for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
   return digits;
 }
 
 }  // namespace
 
-std::string MakeIntegrityRecord(const uint8_t* before, size_t count) {
-  return Escaped(Marker + std::to_string(IntegrityVersion) + " " + DigestText(before, count));
+Text MakeIntegrityRecord(const uint8_t* before, size_t count) {
+  return Escaped(Marker + DecimalText(IntegrityVersion) + " " + DigestText(before, count));
 }
 
 bool EndsWithFillerCode(const uint8_t* packed, size_t count) {
@@ -88,12 +88,12 @@ namespace {
 
 // The record's version and stored digest, if the bytes at the record's place are one: the
 // state is then Mismatch until the digest is compared, or NewVersion.
-IntegrityCheck ReadRecord(const uint8_t* record, size_t at, std::string& stored) {
+IntegrityCheck ReadRecord(const uint8_t* record, size_t at, Text& stored) {
   IntegrityCheck check;
-  const std::string text = Unescaped(record);
+  const Text text = Unescaped(record);
   if (text.compare(0, MarkerLength, Marker) != 0) return check;
   const size_t space = text.find(' ', MarkerLength);
-  if (space == std::string::npos || space == MarkerLength) return check;
+  if (space == Text::npos || space == MarkerLength) return check;
   int version = 0;
   for (size_t i = MarkerLength; i < space; ++i) {
     if (text[i] < '0' || text[i] > '9' || version > 9999) return check;
@@ -111,14 +111,14 @@ IntegrityCheck ReadRecord(const uint8_t* record, size_t at, std::string& stored)
 IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size) {
   if (size < IntegrityRecordSize + SumSize) return IntegrityCheck();
   const size_t at = size - SumSize - IntegrityRecordSize;
-  std::string stored;
+  Text stored;
   IntegrityCheck check = ReadRecord(file + at, at, stored);
   if (check.State == IntegrityState::Mismatch && stored.size() == DigestDigits && stored == DigestText(file, at))
     check.State = IntegrityState::Verified;
   return check;
 }
 
-bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, std::string& stored, int& error) {
+bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, Text& stored, int& error) {
   check = IntegrityCheck();
   if (size < IntegrityRecordSize + SumSize) return true;
   const size_t at = static_cast<size_t>(size - SumSize - IntegrityRecordSize);
@@ -132,7 +132,7 @@ bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, std
 }
 
 bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error) {
-  std::string stored;
+  Text stored;
   if (!ReadIntegrityRecordOfFile(fd, size, check, stored, error)) return false;
   if (check.State != IntegrityState::Mismatch) return true;
   const size_t at = check.RecordAt;
@@ -155,15 +155,15 @@ bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& err
   return true;
 }
 
-std::string DescribeIntegrity(const IntegrityCheck& check) {
-  const std::string range = "bytes 0 to " + Grouped(check.RecordAt > 0 ? check.RecordAt - 1 : 0);
+Text DescribeIntegrity(const IntegrityCheck& check) {
+  const Text range = "bytes 0 to " + Grouped(check.RecordAt > 0 ? check.RecordAt - 1 : 0);
   switch (check.State) {
     case IntegrityState::Verified: return "whole file verified (XXH3-128 of " + range + ")";
     case IntegrityState::Mismatch:
       return "the whole-file check fails: " + range + " do not give the digest that the record at byte " +
              Grouped(check.RecordAt) + " holds; the file was changed since it was built";
     case IntegrityState::NewVersion:
-      return "a whole-file record of version " + std::to_string(check.Version) +
+      return "a whole-file record of version " + DecimalText(check.Version) +
              ", which this program does not read; only the first and last 512 bytes are checked";
     default:
       return "no whole-file record (a packer older than this one made the file); only the first and last 512 "

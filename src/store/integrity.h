@@ -4,9 +4,9 @@
 // ends and drops it; the reader's start-up and the catalogue's reading never look there.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
+#include <stddef.h>
+#include <stdint.h>
+#include "text/text.h"
 
 constexpr size_t IntegrityTextLength = 50;
 // Three half-byte codes a character: the escape and the character's two halves.
@@ -18,7 +18,7 @@ constexpr int IntegrityVersion = 1;
 constexpr uint8_t IntegrityLeadByte = 0x00;
 
 // The record for the count bytes before it.
-std::string MakeIntegrityRecord(const uint8_t* before, size_t count);
+Text MakeIntegrityRecord(const uint8_t* before, size_t count);
 
 // Whether packed text ends with the filler code, so that a record behind it needs the lead byte.
 bool EndsWithFillerCode(const uint8_t* packed, size_t count);
@@ -42,13 +42,13 @@ IntegrityCheck CheckIntegrity(const uint8_t* file, size_t size);
 // The record of an open file of size bytes, read but not checked: its place and version, and
 // its digest's digits in stored (State is Absent, NewVersion, or Mismatch until checked);
 // false, with the error number in error, when the read fails.
-bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, std::string& stored, int& error);
+bool ReadIntegrityRecordOfFile(int fd, uint64_t size, IntegrityCheck& check, Text& stored, int& error);
 // The check on an open file of size bytes, read in blocks from its own heap block; false,
 // with the error number in error, when a read fails.
 bool CheckIntegrityOfFile(int fd, uint64_t size, IntegrityCheck& check, int& error);
 
 // One line for the user: "whole file verified (XXH3-128 of bytes 0 to 18,203)", or what failed.
-std::string DescribeIntegrity(const IntegrityCheck& check);
+Text DescribeIntegrity(const IntegrityCheck& check);
 
 // Where a single form's text ends when a record follows it: before the record and before the
 // lead byte, if the text ends with the filler code and the lead byte is there; 0 when the

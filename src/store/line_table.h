@@ -2,7 +2,7 @@
 // characters, in one heap block.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

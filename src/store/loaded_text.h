@@ -1,7 +1,7 @@
 // The loaded document's packed text turned into its line table.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "store/format.h"
 #include "store/line_table.h"

@@ -2,8 +2,8 @@
 // table's characters and the sixteenth escaping one whole byte in the next two codes.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "store/format.h"
 #include "store/line_table.h"

@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <errno.h>
 
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
   size_t done = 0;

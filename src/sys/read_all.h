@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-#include <cstddef>
+#include <stddef.h>
 
 // Reads up to count bytes at offset, stopping early only where the file ends. Returns the
 // number of bytes read, or -1 with errno set.

@@ -6,8 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <ctime>
+#include <errno.h>
+#include <stdio.h>
+#include <time.h>
 
 #include "sys/closing_descriptor.h"
 #include "sys/held_signals.h"
@@ -17,7 +18,7 @@ namespace {
 
 // A hidden name beside the target, short enough for any file system (the target's name is
 // cut to leave room for the dot and the random part).
-std::string TemporaryName(const std::string& name) {
+Text TemporaryName(const Text& name) {
   static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char random[8] = {};
   if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
@@ -26,17 +27,17 @@ std::string TemporaryName(const std::string& name) {
     const unsigned long mix = static_cast<unsigned long>(getpid()) * 2654435761u ^ static_cast<unsigned long>(time(nullptr));
     for (size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mix >> (i * 5));
   }
-  std::string temp = "." + name.substr(0, 200) + ".";
+  Text temp = "." + name.substr(0, 200) + ".";
   for (const unsigned char r : random) temp += Letters[r % (sizeof Letters - 1)];
   return temp;
 }
 
 }  // namespace
 
-ReplaceResult ReplaceInDirectory(int dirFd, const std::string& name, const std::string& bytes, mode_t mode) {
+ReplaceResult ReplaceInDirectory(int dirFd, const Text& name, const Text& bytes, mode_t mode) {
   // A signal that ends the run waits until the temporary file is renamed or removed.
   const HeldSignals held;
-  std::string temp;
+  Text temp;
   ClosingDescriptor file;
   for (int attempt = 0; attempt < 100 && !file.Open(); ++attempt) {
     temp = TemporaryName(name);
@@ -60,10 +61,10 @@ ReplaceResult ReplaceInDirectory(int dirFd, const std::string& name, const std::
   return ReplaceResult{0, ReplaceStage::None};
 }
 
-ReplaceResult ReplaceByRename(const std::string& target, const std::string& bytes, mode_t mode) {
+ReplaceResult ReplaceByRename(const Text& target, const Text& bytes, mode_t mode) {
   const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const Text dir = slash == Text::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const Text name = slash == Text::npos ? target : target.substr(slash + 1);
   // O_RDONLY, not O_PATH: fsync needs a descriptor that can read.
   const ClosingDescriptor dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dirFd.Open()) return ReplaceResult{errno, ReplaceStage::OpenDirectory};

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-#include <string>
+#include "text/text.h"
 
 // The step of a replacement that failed.
 enum class ReplaceStage { None, OpenDirectory, CreateTemporary, SetMode, Write, Flush, Close, Rename };
@@ -21,6 +21,6 @@ struct ReplaceResult {
 // up by name again. On a failure before the rename the temporary file is removed and the
 // target is as it was; a failure of the directory's flush (Stage Flush after the rename)
 // leaves the new file in place. Signals that would end the run wait until that is done.
-ReplaceResult ReplaceInDirectory(int dirFd, const std::string& name, const std::string& bytes, mode_t mode);
+ReplaceResult ReplaceInDirectory(int dirFd, const Text& name, const Text& bytes, mode_t mode);
 // The same for a path: its directory is opened once and the last part replaced in it.
-ReplaceResult ReplaceByRename(const std::string& target, const std::string& bytes, mode_t mode);
+ReplaceResult ReplaceByRename(const Text& target, const Text& bytes, mode_t mode);

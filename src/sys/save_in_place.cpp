@@ -7,8 +7,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
+#include "text/list.h"
+#include <errno.h>
 
 #include "sys/held_signals.h"
 #include "sys/replace_file.h"
@@ -60,7 +60,7 @@ SaveResult UndoReservation(int fd, off_t oldSize, int err) {
 
 // Where the file system has no fallocate: the part of the new text past the old length is
 // appended first, so that the disk fills (if it does) while the old text is still whole.
-SaveResult ReserveByAppending(int fd, off_t oldSize, const std::string& bytes) {
+SaveResult ReserveByAppending(int fd, off_t oldSize, const Text& bytes) {
   const size_t old = static_cast<size_t>(oldSize);
   if (bytes.size() <= old) return SaveResult{0, SaveStage::None};
   if (const int err = WriteAllAt(fd, bytes.data() + old, bytes.size() - old, oldSize); err != 0)
@@ -70,7 +70,7 @@ SaveResult ReserveByAppending(int fd, off_t oldSize, const std::string& bytes) {
 
 // Writes the first bytes from the start (those past written, when already there), cuts the
 // file to the length and flushes it.
-SaveResult WriteOver(int fd, const std::string& bytes, size_t upTo) {
+SaveResult WriteOver(int fd, const Text& bytes, size_t upTo) {
   if (const int err = WriteAllAt(fd, bytes.data(), upTo, 0); err != 0) return SaveResult{err, SaveStage::Write};
   if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return SaveResult{errno, SaveStage::Truncate};
   if (fsync(fd) != 0 && errno != EINVAL) return SaveResult{errno, SaveStage::Flush};
@@ -82,7 +82,7 @@ SaveResult CloseFile(ClosingDescriptor& file) {
   return SaveResult{0, SaveStage::None};
 }
 
-SaveResult SaveNewFile(SaveTarget& target, const std::string& bytes) {
+SaveResult SaveNewFile(SaveTarget& target, const Text& bytes) {
   target.File.Reset(openat(target.Dir.Fd(), target.Name.c_str(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
   // Something took the name since it was looked at: it is not what the user was asked about.
@@ -106,7 +106,7 @@ SaveResult SaveNewFile(SaveTarget& target, const std::string& bytes) {
   return result;
 }
 
-SaveResult SaveExistingFile(SaveTarget& target, const std::string& bytes) {
+SaveResult SaveExistingFile(SaveTarget& target, const Text& bytes) {
   const int fd = target.File.Fd();
   const struct stat& st = target.Before;
   const int err = Reserve(fd, bytes.size());
@@ -130,18 +130,18 @@ SaveResult SaveExistingFile(SaveTarget& target, const std::string& bytes) {
     if (const SaveResult reserved = ReserveByAppending(fd, st.st_size, bytes); reserved.Stage != SaveStage::None)
       return reserved;
   }
-  const size_t upTo = err != 0 ? std::min(bytes.size(), static_cast<size_t>(st.st_size)) : bytes.size();
+  const size_t upTo = err != 0 ? Min(bytes.size(), static_cast<size_t>(st.st_size)) : bytes.size();
   if (const SaveResult written = WriteOver(fd, bytes, upTo); written.Stage != SaveStage::None) return written;
   return CloseFile(target.File);
 }
 
 }  // namespace
 
-SaveResult OpenSaveTarget(const std::string& path, SaveTarget& target) {
+SaveResult OpenSaveTarget(const Text& path, SaveTarget& target) {
   target = SaveTarget{};
   const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  target.Name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const Text dir = slash == Text::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  target.Name = slash == Text::npos ? path : path.substr(slash + 1);
   if (target.Name.empty()) target.Name = ".";
   // Readable, so that the directory can be flushed after a rename; one that cannot be read
   // (write and search only) is still good for everything else.
@@ -189,7 +189,7 @@ SaveResult OpenSaveTarget(const std::string& path, SaveTarget& target) {
 
 bool TargetExists(const SaveTarget& target) { return target.File.Open(); }
 
-SaveResult SaveToTarget(SaveTarget& target, const std::string& bytes) {
+SaveResult SaveToTarget(SaveTarget& target, const Text& bytes) {
   if (!target.Dir.Open()) return SaveResult{EBADF, SaveStage::Open};
   if (BeyondSizeLimit(bytes.size())) return SaveResult{EFBIG, SaveStage::Reserve};
   const HeldSignals held;
@@ -197,7 +197,7 @@ SaveResult SaveToTarget(SaveTarget& target, const std::string& bytes) {
   return SaveExistingFile(target, bytes);
 }
 
-SaveResult SaveKeepingFile(const std::string& path, const std::string& bytes) {
+SaveResult SaveKeepingFile(const Text& path, const Text& bytes) {
   SaveTarget target;
   if (const SaveResult opened = OpenSaveTarget(path, target); opened.Stage != SaveStage::None) return opened;
   return SaveToTarget(target, bytes);

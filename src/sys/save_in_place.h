@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <string>
+#include "text/text.h"
 
 #include "sys/closing_descriptor.h"
 
@@ -22,7 +22,7 @@ struct SaveResult {
 struct SaveTarget {
   ClosingDescriptor Dir;   // the directory that holds the name's last part
   ClosingDescriptor File;  // the existing regular file, open for writing; closed for a new name
-  std::string Name;        // the last part, as it stands in Dir
+  Text Name;        // the last part, as it stands in Dir
   bool Direct = false;     // the last part is the file itself, not a symbolic link to it
   struct stat Before = {};
 };
@@ -31,7 +31,7 @@ struct SaveTarget {
 // link). A new name opens nothing but the directory. Anything of that name other than a
 // regular file (a directory, a FIFO, a socket, a device) is refused without being opened for
 // writing; EEXIST is a link that leads nowhere.
-SaveResult OpenSaveTarget(const std::string& path, SaveTarget& target);
+SaveResult OpenSaveTarget(const Text& path, SaveTarget& target);
 bool TargetExists(const SaveTarget& target);
 
 // Writes the bytes as the whole file that OpenSaveTarget found.
@@ -46,7 +46,7 @@ bool TargetExists(const SaveTarget& target);
 //   copy is renamed over it in its directory instead. A failure after the reservation (an
 //   I/O error while writing or flushing) can leave the file part old, part new.
 // Every signal that would end the run waits until the file is whole (old or new) again.
-SaveResult SaveToTarget(SaveTarget& target, const std::string& bytes);
+SaveResult SaveToTarget(SaveTarget& target, const Text& bytes);
 
 // Both in one, for a caller that has nothing to ask in between.
-SaveResult SaveKeepingFile(const std::string& path, const std::string& bytes);
+SaveResult SaveKeepingFile(const Text& path, const Text& bytes);

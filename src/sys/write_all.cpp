@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
+#include <errno.h>
 
 int WriteAll(int fd, const char* bytes, size_t size) {
   size_t done = 0;

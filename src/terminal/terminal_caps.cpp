@@ -2,7 +2,7 @@
 // both from one table of the capabilities by name.
 #include "terminal/terminal_caps.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "terminal/terminfo_entry.h"
 #include "terminal/terminfo_find.h"
@@ -14,7 +14,7 @@ namespace {
 // it goes, and its value in the built-in xterm description.
 struct StringCap {
   const char* Name;
-  std::string TerminalCaps::*Field;
+  Text TerminalCaps::*Field;
   const char* BuiltIn;
 };
 const StringCap StringCaps[] = {
@@ -93,19 +93,19 @@ const BuiltInKey BuiltInKeys[] = {
 // The description that LoadTerminalDescription found.
 TerminfoEntry Loaded;
 
-std::string Str(const char* name) {
-  std::string value;
-  return TerminfoString(Loaded, name, value) ? StripPadding(value.c_str()) : std::string();
+Text Str(const char* name) {
+  Text value;
+  return TerminfoString(Loaded, name, value) ? StripPadding(value.c_str()) : Text();
 }
 
 }  // namespace
 
-std::string StripPadding(const char* cap) {
-  std::string out;
+Text StripPadding(const char* cap) {
+  Text out;
   if (cap == nullptr) return out;
   for (const char* p = cap; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
+      const char* end = strchr(p, '>');
       if (end != nullptr) {
         p = end;
         continue;
@@ -132,9 +132,9 @@ TerminalCaps ReadTerminalCaps(const char* termName) {
   c.Colours = colours > 0 && !c.Setaf.empty() && !c.Setab.empty() ? colours : 0;
   // A terminal reports the mouse when its description names the report's key, or when it
   // is an xterm, whose older descriptions do not.
-  const std::string kmous = Str("kmous");
-  c.Mouse = !kmous.empty() || (termName != nullptr && std::strstr(termName, "xterm") != nullptr);
-  const std::string xm = Str("XM");
+  const Text kmous = Str("kmous");
+  c.Mouse = !kmous.empty() || (termName != nullptr && strstr(termName, "xterm") != nullptr);
+  const Text xm = Str("XM");
   if (!xm.empty()) {
     c.MouseOn = CapWith(xm, 1);
     c.MouseOff = CapWith(xm, 0);
@@ -149,11 +149,11 @@ bool TermIsXtermLike(const char* termName) {
   if (termName == nullptr) return false;
   const char* const prefixes[] = {"xterm", "screen", "tmux", "rxvt", "vte", "gnome"};
   for (const char* p : prefixes)
-    if (std::strncmp(termName, p, std::strlen(p)) == 0) return true;
+    if (strncmp(termName, p, strlen(p)) == 0) return true;
   const char* const names[] = {"alacritty", "kitty", "foot", "konsole"};
   for (const char* n : names)
-    if (std::strncmp(termName, n, std::strlen(n)) == 0 &&
-        (termName[std::strlen(n)] == '\0' || termName[std::strlen(n)] == '-'))
+    if (strncmp(termName, n, strlen(n)) == 0 &&
+        (termName[strlen(n)] == '\0' || termName[strlen(n)] == '-'))
       return true;
   return false;
 }
@@ -164,7 +164,7 @@ TerminalCaps BuiltInXtermCaps() {
   for (const FlagCap& f : FlagCaps) c.*f.Field = f.BuiltIn;
   for (int i = 0; i < KeyCapCount; ++i)
     for (const BuiltInKey& k : BuiltInKeys)
-      if (std::strcmp(k.Name, KeyCaps[i].Name) == 0) c.Keys[i] = k.Sends;
+      if (strcmp(k.Name, KeyCaps[i].Name) == 0) c.Keys[i] = k.Sends;
   c.MouseOn = "\033[?1006;1000h";
   c.MouseOff = "\033[?1006;1000l";
   c.Colours = 256;
@@ -172,12 +172,12 @@ TerminalCaps BuiltInXtermCaps() {
   return c;
 }
 
-std::string CapWith(const std::string& cap, int a) {
+Text CapWith(const Text& cap, int a) {
   if (cap.empty()) return "";
   return ExpandTerminfo(cap, &a, 1);
 }
 
-std::string CapWith(const std::string& cap, int a, int b) {
+Text CapWith(const Text& cap, int a, int b) {
   if (cap.empty()) return "";
   const int params[2] = {a, b};
   return ExpandTerminfo(cap, params, 2);

@@ -3,31 +3,31 @@
 // the key decoder use, with any padding taken out.
 #pragma once
 
-#include <string>
+#include "text/text.h"
 
 #include "terminal/terminal_keys.h"
 
 struct TerminalCaps {
   // Cursor: absolute address, and the cheaper moves where the terminal has them.
-  std::string Cup, Home, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
+  Text Cup, Home, Cr, Cud1, Cuu1, Cuf1, Cub1, Cud, Cuu, Cuf, Cub, Hpa, Vpa;
   // Scrolling: the scroll region, and a line feed or reverse index at its edges.
-  std::string Csr, Ind, Ri;
+  Text Csr, Ind, Ri;
   // Erasing (to the end of the line, or a count of characters from the cursor), and
   // inserting and deleting lines (a scroll where there is no region) and
   // characters (the bottom-right cell of a terminal that wraps at once).
-  std::string Clear, El, Ech, Il1, Dl1, Il, Dl, Ich1, Ich, Smir, Rmir;
+  Text Clear, El, Ech, Il1, Dl1, Il, Dl, Ich1, Ich, Smir, Rmir;
   // Video attributes and colours.
-  std::string Sgr0, Bold, Rev, Setaf, Setab;
+  Text Sgr0, Bold, Rev, Setaf, Setab;
   // The line-drawing set: its pairs (acsc), switching it on and off, enabling it.
-  std::string Acsc, Smacs, Rmacs, Enacs;
+  Text Acsc, Smacs, Rmacs, Enacs;
   // Auto margins off and on, for the bottom-right cell of a terminal that would scroll.
-  std::string Rmam, Smam;
+  Text Rmam, Smam;
   // The program's screen, keypad transmit and cursor visibility.
-  std::string Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm;
+  Text Smcup, Rmcup, Smkx, Rmkx, Civis, Cnorm;
   // Mouse reporting on and off (the description's XM, else xterm's normal tracking).
-  std::string MouseOn, MouseOff;
+  Text MouseOn, MouseOff;
   // What each key of KeyCaps (screen/terminal_keys.h) sends; empty where the terminal has no such key.
-  std::string Keys[KeyCapCount];
+  Text Keys[KeyCapCount];
   int Colours = 0;
   bool Bce = false;   // erasing fills with the current background
   bool Am = false;    // writing the last column wraps
@@ -37,7 +37,7 @@ struct TerminalCaps {
 
 // The capability string without its padding ("$<5>", "$<2*/>"), which is a delay for old
 // terminals and never meant to be sent.
-std::string StripPadding(const char* cap);
+Text StripPadding(const char* cap);
 
 // Loads TERM's terminfo description for the terminal on standard output, looking in the
 // usual places of other systems too; false where the database has no entry, or only one of a
@@ -55,5 +55,5 @@ TerminalCaps BuiltInXtermCaps();
 
 // A parameterised capability with its numbers filled in (tiparm), "" when the capability is
 // missing.
-std::string CapWith(const std::string& cap, int a);
-std::string CapWith(const std::string& cap, int a, int b);
+Text CapWith(const Text& cap, int a);
+Text CapWith(const Text& cap, int a, int b);

@@ -2,7 +2,7 @@
 // numbers, or bold and reverse video where the terminal has no colours.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The terminal's colour number of a PC colour 0 to 15. The PC counts blue, green, cyan, red;
 // terminals count red, green, yellow, blue, so bits 0 and 2 trade places.

@@ -7,13 +7,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <deque>
-#include <string>
-#include <vector>
+#include <errno.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include "text/list.h"
+#include "text/text.h"
+#include "text/list.h"
 
 #include "print/printer.h"
 #include "terminal/terminal_caps.h"
@@ -40,11 +40,11 @@ constexpr const char* MotionOff = "\033[?1003l";
 constexpr const char* MetaEscapeOn = "\033[?1036s\033[?1036h";
 constexpr const char* MetaEscapeOff = "\033[?1036r";
 
-std::string Failure;
+Text Failure;
 bool AtExitSet = false;
 TerminalCaps Caps;
 TerminalWriter Writer;
-std::vector<KeySequence> Keys;
+List<KeySequence> Keys;
 bool Utf8 = false;
 
 int64_t MonotonicMs() {
@@ -56,13 +56,14 @@ int64_t MonotonicMs() {
 // Whether the terminal takes UTF-8, from the locale the user asked for: the first of LC_ALL,
 // LC_CTYPE and LANG that is set names it. The machine's locale files are never read.
 bool LocaleIsUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
+  static const char* const names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* name : names) {
+    const char* value = getenv(name);
     if (value == nullptr || *value == '\0') continue;
-    std::string lower = value;
+    Text lower = value;
     for (char& c : lower)
       if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+    return lower.find("utf-8") != Text::npos || lower.find("utf8") != Text::npos;
   }
   return false;
 }
@@ -92,14 +93,14 @@ class TerminalDevice : public Device {
   int TerminalRows() override { return Rows < MaxScreenRows ? Rows : MaxScreenRows; }
   // The printer that FOLIO_PRINTER names (screen/printer.h).
   bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
-  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+  int PrintJob(const Text& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 
   void Repaint();
 
   bool Mouse = false;
   int Rows = DesignRows, Cols = ScreenCols;
   // Bytes for the terminal not written yet.
-  std::string Unsent;
+  Text Unsent;
 
  private:
   void Draw();
@@ -121,9 +122,9 @@ class TerminalDevice : public Device {
   bool NoticeShown = false;
   // Events read and not yet taken, oldest first; none is ever dropped. Keys typed while the
   // terminal is too small wait here until it is large enough.
-  std::deque<KeyEvent> Events;
+  List<KeyEvent> Events;
   // Bytes read that do not make a whole event yet, and since when.
-  std::string Pending;
+  Text Pending;
   int64_t PendingSince = 0;
   unsigned Buttons = 0;
   unsigned Releases[3] = {0, 0, 0};
@@ -134,12 +135,12 @@ class TerminalDevice : public Device {
 TerminalDevice* Terminal = nullptr;
 
 // Leaving the program's screen at the end of the run.
-std::string LeaveSequence;
+Text LeaveSequence;
 
 // Taking the terminal: the program's screen, line drawing, the keypad, xterm's Alt setting,
 // and mouse reporting where the terminal has it.
-std::string EnterSequence() {
-  std::string enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
+Text EnterSequence() {
+  Text enter = Caps.Smcup + Caps.Enacs + Caps.Smkx + MetaEscapeOn;
   if (Terminal->Mouse) enter += Caps.MouseOn + MotionOn;
   return enter;
 }
@@ -147,14 +148,14 @@ std::string EnterSequence() {
 // The sequences the signal handlers write: leaving the program's screen, and entering it
 // again after a stop. There CAN first ends any sequence the program was writing.
 void PrepareSequences() {
-  std::string leave, hidden, shown;
-  if (Terminal->Mouse) leave += std::string(MotionOff) + Caps.MouseOff;
+  Text leave, hidden, shown;
+  if (Terminal->Mouse) leave += Text(MotionOff) + Caps.MouseOff;
   leave += MetaEscapeOff;
   leave += Caps.Sgr0;
   if (!Caps.Csr.empty()) leave += CapWith(Caps.Csr, 0, Terminal->Rows - 1);
   leave += CapWith(Caps.Cup, Terminal->Rows - 1, 0);
   leave += Caps.Cnorm + Caps.Rmkx + Caps.Rmcup;
-  const std::string enter = EnterSequence();
+  const Text enter = EnterSequence();
   hidden = enter + Caps.Civis;
   shown = enter + Caps.Cnorm;
   LeaveSequence = leave;
@@ -163,9 +164,9 @@ void PrepareSequences() {
 
 // The request shown on a terminal too small for the grid: the size it needs, the size it
 // is, and the way out (every other key waits until the terminal is large enough).
-std::string EnlargeRequest(int cols, int rows) {
-  return "Please enlarge the terminal to at least " + std::to_string(ScreenCols) + " x " +
-         std::to_string(MinScreenRows) + " (it is " + std::to_string(cols) + " x " + std::to_string(rows) +
+Text EnlargeRequest(int cols, int rows) {
+  return "Please enlarge the terminal to at least " + DecimalText(ScreenCols) + " x " +
+         DecimalText(MinScreenRows) + " (it is " + DecimalText(cols) + " x " + DecimalText(rows) +
          "), or press Ctrl-C to leave.";
 }
 
@@ -183,7 +184,7 @@ KeyEvent TerminalDevice::ReadEvent() {
     if (!TooSmall) {
       if (!Events.empty()) {
         const KeyEvent e = Events.front();
-        Events.pop_front();
+        Events.Remove(0);
         return e;
       }
       const int motion = Track.HaveRef ? MotionCode(Track, PointerCol, PointerRow) : NoKey;
@@ -250,7 +251,7 @@ void TerminalDevice::Draw() {
   // Before the first grid there is nothing to show: the sequences that take the terminal
   // wait, and go out with the first update in one write.
   if (!TooSmall && !HaveShown) return;
-  std::string out;
+  Text out;
   out.swap(Unsent);
   if (TooSmall) {
     if (!NoticeShown) WriteNotice(Writer, EnlargeRequest(Cols, Rows).c_str(), out);
@@ -393,8 +394,8 @@ Device* OpenTerminal() {
     Failure = "standard input and output must be a terminal";
     return nullptr;
   }
-  const char* term = std::getenv("TERM");
-  const std::string termName = term != nullptr ? term : "";
+  const char* term = getenv("TERM");
+  const Text termName = term != nullptr ? term : "";
   if (!termName.empty() && LoadTerminalDescription(term)) {
     Caps = ReadTerminalCaps(term);
   } else if (TermIsXtermLike(term)) {
@@ -416,7 +417,10 @@ Device* OpenTerminal() {
     tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
   }
   SaveProgramMode();
-  Terminal = new TerminalDevice;
+  // Memory that cannot be had ends the run as a text's would.
+  void* place = malloc(sizeof(TerminalDevice));
+  if (place == nullptr) NoMemory();
+  Terminal = new (place, InPlace{}) TerminalDevice;
   Terminal->Mouse = Caps.Mouse;
   TerminalSize(Terminal->Rows, Terminal->Cols);
   StartWriter(Writer, Caps, Utf8, Terminal->Rows, Terminal->Cols);
@@ -438,6 +442,7 @@ void CloseTerminal() {
   if (Terminal->Unsent.empty()) WriteAll(STDOUT_FILENO, LeaveSequence);
   RemoveTerminalSignals();
   if (ActiveDevice == Terminal) ActiveDevice = nullptr;
-  delete Terminal;
+  Terminal->~TerminalDevice();
+  free(Terminal);
   Terminal = nullptr;
 }

@@ -3,7 +3,7 @@
 // a plain ASCII stand-in for the rest.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 // The lines that leave a box-drawing cell, single or double alike.
 constexpr int ArmUp = 1, ArmDown = 2, ArmLeft = 4, ArmRight = 8;

@@ -31,7 +31,7 @@ const struct {
     {"\033[[E", KeyF1 + 4},
 };
 
-bool StartsWith(const uint8_t* bytes, size_t n, const std::string& s) {
+bool StartsWith(const uint8_t* bytes, size_t n, const Text& s) {
   if (n < s.size()) return false;
   for (size_t i = 0; i < s.size(); ++i)
     if (bytes[i] != static_cast<uint8_t>(s[i])) return false;
@@ -39,7 +39,7 @@ bool StartsWith(const uint8_t* bytes, size_t n, const std::string& s) {
 }
 
 // Whether the n bytes are the start of s, and s is longer.
-bool IsStartOf(const uint8_t* bytes, size_t n, const std::string& s) {
+bool IsStartOf(const uint8_t* bytes, size_t n, const Text& s) {
   if (s.size() <= n) return false;
   for (size_t i = 0; i < n; ++i)
     if (bytes[i] != static_cast<uint8_t>(s[i])) return false;
@@ -143,7 +143,7 @@ size_t SkipSequence(const uint8_t* bytes, size_t n, bool timedOut) {
   return timedOut ? n : 0;
 }
 
-size_t DecodeEscape(const std::vector<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
+size_t DecodeEscape(const List<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
                     InputEvent& event) {
   if (n == 1) {
     if (!timedOut) return 0;
@@ -203,15 +203,15 @@ size_t DecodeEscape(const std::vector<KeySequence>& keys, bool utf8, const uint8
 
 }  // namespace
 
-std::vector<KeySequence> KeySequencesFor(const TerminalCaps& caps) {
-  std::vector<KeySequence> keys;
+List<KeySequence> KeySequencesFor(const TerminalCaps& caps) {
+  List<KeySequence> keys;
   for (int i = 0; i < KeyCapCount; ++i)
     if (caps.Keys[i].size() > 1) keys.push_back(KeySequence{caps.Keys[i], KeyCaps[i].Code});
   for (const auto& k : KnownSequences) keys.push_back(KeySequence{k.Bytes, k.Code});
   return keys;
 }
 
-size_t DecodeInput(const std::vector<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
+size_t DecodeInput(const List<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
                    InputEvent& event) {
   event = InputEvent();
   if (n == 0) return 0;

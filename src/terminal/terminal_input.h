@@ -5,10 +5,10 @@
 // code page 437 bytes. Works on bytes only, so that it is checked without a terminal.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <stddef.h>
+#include <stdint.h>
+#include "text/text.h"
+#include "text/list.h"
 
 #include "screen/device.h"
 #include "terminal/terminal_caps.h"
@@ -30,14 +30,14 @@ struct InputEvent {
 
 // The sequences that give a key: the description's own first, then the known ones.
 struct KeySequence {
-  std::string Bytes;
+  Text Bytes;
   int Code;
 };
-std::vector<KeySequence> KeySequencesFor(const TerminalCaps& caps);
+List<KeySequence> KeySequencesFor(const TerminalCaps& caps);
 
 // Decodes the event at the front of bytes[0..n). Returns how many bytes it took (at least
 // one; `event` is Nothing for bytes that give no event, such as a sequence of a key outside
 // the table), or 0 when the front may be the start of a longer sequence and more bytes are
 // needed. With timedOut the bytes are taken as they are: Esc alone is the Esc key.
-size_t DecodeInput(const std::vector<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
+size_t DecodeInput(const List<KeySequence>& keys, bool utf8, const uint8_t* bytes, size_t n, bool timedOut,
                    InputEvent& event);

@@ -2,7 +2,7 @@
 // can be checked without a terminal; the input decoder feeds them what the terminal sends.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "screen/device.h"
 #include "screen/key_codes.h"

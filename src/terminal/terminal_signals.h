@@ -6,8 +6,8 @@
 // prepared beforehand.
 #pragma once
 
-#include <csignal>
-#include <cstddef>
+#include <signal.h>
+#include <stddef.h>
 
 // Installs the handlers and saves the terminal's mode as the user had it.
 void InstallTerminalSignals(int terminalFd);

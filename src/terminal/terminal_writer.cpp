@@ -3,7 +3,7 @@
 // Linux console and the Windows console all carry out alike.
 #include "terminal/terminal_writer.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "text/glyphs.h"
 #include "terminal/terminal_colours.h"
@@ -34,7 +34,7 @@ uint8_t Plain(uint8_t ch) { return ch == 0 ? ' ' : ch; }
 bool IsBlank(uint8_t ch) { return Plain(ch) == ' '; }
 
 // Whether the bytes from `at` to the end are one SGR sequence of numbers only.
-bool IsPlainSgr(const std::string& s, size_t at) {
+bool IsPlainSgr(const Text& s, size_t at) {
   if (s.size() < at + 3 || s[at] != '\033' || s[at + 1] != '[' || s.back() != 'm') return false;
   for (size_t i = at + 2; i + 1 < s.size(); ++i)
     if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
@@ -43,10 +43,10 @@ bool IsPlainSgr(const std::string& s, size_t at) {
 
 // Appends an SGR piece; two plain SGR sequences in a row become one ("\e[1m" "\e[34m" is
 // "\e[1;34m"), which every terminal that takes the first form takes too.
-void AppendSgr(std::string& out, const std::string& piece) {
+void AppendSgr(Text& out, const Text& piece) {
   if (piece.empty()) return;
   const size_t last = out.rfind('\033');
-  if (last != std::string::npos && IsPlainSgr(out, last) && IsPlainSgr(piece, 0)) {
+  if (last != Text::npos && IsPlainSgr(out, last) && IsPlainSgr(piece, 0)) {
     out.pop_back();
     if (out.size() == last + 2) out += '0';
     out += ';';
@@ -58,14 +58,14 @@ void AppendSgr(std::string& out, const std::string& piece) {
   out += piece;
 }
 
-std::string Repeated(const std::string& step, int n) {
-  std::string s;
+Text Repeated(const Text& step, int n) {
+  Text s;
   for (int i = 0; i < n; ++i) s += step;
   return s;
 }
 
 // Keeps the shorter of best and a candidate; an empty candidate means "not possible here".
-void Consider(std::string& best, bool& have, const std::string& candidate, bool possible = true) {
+void Consider(Text& best, bool& have, const Text& candidate, bool possible = true) {
   if (!possible) return;
   if (!have || candidate.size() < best.size()) {
     best = candidate;
@@ -74,7 +74,7 @@ void Consider(std::string& best, bool& have, const std::string& candidate, bool 
 }
 
 // A move within the row from column `from` to `to`; false when the terminal has none.
-bool Horizontal(const TerminalCaps& k, int from, int to, std::string& move) {
+bool Horizontal(const TerminalCaps& k, int from, int to, Text& move) {
   if (from == to) {
     move.clear();
     return true;
@@ -90,7 +90,7 @@ bool Horizontal(const TerminalCaps& k, int from, int to, std::string& move) {
     Consider(move, have, CapWith(k.Cub, n), !k.Cub.empty());
     Consider(move, have, Repeated(k.Cub1, n), !k.Cub1.empty() && n <= MaxRepeatedSteps);
     if (!k.Cr.empty() && to > 0) {
-      std::string rest;
+      Text rest;
       if (Horizontal(k, 0, to, rest)) Consider(move, have, k.Cr + rest);
     }
   }
@@ -102,7 +102,7 @@ bool Horizontal(const TerminalCaps& k, int from, int to, std::string& move) {
 // margin on every DEC-compatible terminal (libvterm alone lets them cross), so between the
 // region and the row below it only an absolute move goes; within the region a line feed
 // never reaches its bottom.
-bool Vertical(const TerminalWriter& w, int from, int to, std::string& move) {
+bool Vertical(const TerminalWriter& w, int from, int to, Text& move) {
   const TerminalCaps& k = *w.Caps;
   if (from == to) {
     move.clear();
@@ -124,9 +124,9 @@ bool Vertical(const TerminalWriter& w, int from, int to, std::string& move) {
 }
 
 // The cheapest move from a known cursor at (fromRow, fromCol) to (r, c), no dearer than best.
-void ConsiderMovesFrom(const TerminalWriter& w, int fromRow, int fromCol, int r, int c, std::string& best) {
+void ConsiderMovesFrom(const TerminalWriter& w, int fromRow, int fromCol, int r, int c, Text& best) {
   const TerminalCaps& k = *w.Caps;
-  std::string v, h;
+  Text v, h;
   if (r == fromRow) {
     if (Horizontal(k, fromCol, c, h) && h.size() < best.size()) best = h;
     return;
@@ -138,22 +138,22 @@ void ConsiderMovesFrom(const TerminalWriter& w, int fromRow, int fromCol, int r,
   }
 }
 
-std::string MoveString(const TerminalWriter& w, int r, int c) {
+Text MoveString(const TerminalWriter& w, int r, int c) {
   const TerminalCaps& k = *w.Caps;
   if (w.CursorKnown && w.Row == r && w.Col == c) return "";
-  std::string best = CapWith(k.Cup, r, c);
+  Text best = CapWith(k.Cup, r, c);
   if (r == 0 && c == 0 && !k.Home.empty() && k.Home.size() < best.size()) best = k.Home;
   if (w.CursorKnown) {
     ConsiderMovesFrom(w, w.Row, w.Col, r, c, best);
   } else if (w.WrapRow >= 0 && !k.Cr.empty()) {
-    std::string rest = best;
+    Text rest = best;
     ConsiderMovesFrom(w, w.WrapRow, 0, r, c, rest);
     if (k.Cr.size() + rest.size() < best.size()) best = k.Cr + rest;
   }
   return best;
 }
 
-void MoveTo(TerminalWriter& w, int r, int c, std::string& out) {
+void MoveTo(TerminalWriter& w, int r, int c, Text& out) {
   out += MoveString(w, r, c);
   w.Row = r;
   w.Col = c;
@@ -166,13 +166,13 @@ void NoteSgr0(TerminalWriter& w) {
   w.Look = DefaultLookKey(k);
   w.LookKnown = true;
   // sgr0 of most descriptions also leaves the line-drawing set.
-  if (!k.Rmacs.empty() && k.Sgr0.find(k.Rmacs) != std::string::npos) {
+  if (!k.Rmacs.empty() && k.Sgr0.find(k.Rmacs) != Text::npos) {
     w.LineDrawingOn = false;
     w.LineDrawingKnown = true;
   }
 }
 
-void SetLook(TerminalWriter& w, int key, std::string& out) {
+void SetLook(TerminalWriter& w, int key, Text& out) {
   if (w.LookKnown && w.Look == key) return;
   const TerminalCaps& k = *w.Caps;
   const LookParts want = PartsOf(key);
@@ -192,7 +192,7 @@ void SetLook(TerminalWriter& w, int key, std::string& out) {
   w.LookKnown = true;
 }
 
-void SetLineDrawing(TerminalWriter& w, bool on, std::string& out) {
+void SetLineDrawing(TerminalWriter& w, bool on, Text& out) {
   if (w.LineDrawingKnown && w.LineDrawingOn == on) return;
   out += on ? w.Caps->Smacs : w.Caps->Rmacs;
   w.LineDrawingOn = on;
@@ -210,7 +210,7 @@ void NoteCell(TerminalWriter& w, int r, int c, const Cell& cell, int look) {
   w.Cells[r][c] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
 }
 
-void PutGlyph(TerminalWriter& w, const Cell& cell, int look, std::string& out) {
+void PutGlyph(TerminalWriter& w, const Cell& cell, int look, Text& out) {
   const GlyphBytes& g = w.Glyphs[cell.Char];
   SetLook(w, look, out);
   if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
@@ -220,10 +220,10 @@ void PutGlyph(TerminalWriter& w, const Cell& cell, int look, std::string& out) {
 // The bottom-right cell of a terminal that wraps at once, where auto margins cannot be
 // switched off: its character is written one cell to the left and pushed into the corner by
 // inserting the cell before it, which moves nothing past the last column.
-bool WriteCornerByInsert(TerminalWriter& w, int r, const Cell* g, const int* looks, std::string& out) {
+bool WriteCornerByInsert(TerminalWriter& w, int r, const Cell* g, const int* looks, Text& out) {
   const TerminalCaps& k = *w.Caps;
   const int c = w.TermCols - 1;
-  std::string insert = !k.Ich1.empty() ? k.Ich1 : CapWith(k.Ich, 1);
+  Text insert = !k.Ich1.empty() ? k.Ich1 : CapWith(k.Ich, 1);
   const bool insertMode = insert.empty() && !k.Smir.empty() && !k.Rmir.empty();
   if (c < 1 || (insert.empty() && !insertMode)) return false;
   MoveTo(w, r, c - 1, out);
@@ -246,7 +246,7 @@ bool WriteCornerByInsert(TerminalWriter& w, int r, const Cell* g, const int* loo
 // Writes one cell. The last cell of a terminal that wraps at once is written with auto
 // margins off, or by insertion; where the terminal has neither it is left as it was, and
 // not tried again.
-void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks, std::string& out) {
+void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks, Text& out) {
   const bool corner = WrapsAtOnce(w, r, c);
   if (corner && w.Caps->Rmam.empty()) {
     if (!WriteCornerByInsert(w, r, g, looks, out)) NoteCell(w, r, c, g[c], looks[c]);
@@ -272,12 +272,12 @@ bool SameCell(const ShownCell& s, const Cell& g, int look) {
 
 // The whole terminal cleared, in the look that most cells of the grid have where the grid
 // covers the whole terminal and erasing takes the background: those cells need no writing.
-void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
+void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
   const TerminalCaps& k = *w.Caps;
   int look = DefaultLookKey(k);
   if (k.Bce && k.Colours > 0 && w.TermRows == w.Rows && w.TermCols == ScreenCols) {
     static int counts[2048];
-    std::memset(counts, 0, sizeof counts);
+    memset(counts, 0, sizeof counts);
     int most = 0;
     for (int r = 0; r < w.Rows; ++r)
       for (const Cell& cell : grid.Cells[r]) {
@@ -305,7 +305,7 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, std::string& out) {
   w.Fresh = false;
 }
 
-void SetRegion(TerminalWriter& w, std::string& out) {
+void SetRegion(TerminalWriter& w, Text& out) {
   if (w.RegionSet) return;
   out += CapWith(w.Caps->Csr, 0, RegionBottom(w));
   w.RegionSet = true;
@@ -318,7 +318,7 @@ void SetRegion(TerminalWriter& w, std::string& out) {
 // look of those blanks, so that no row needs an erase and no blank needs writing. It goes by
 // line feeds at the region's bottom, which every terminal scrolls alike; the counted scroll
 // (indn, SU) is not carried out by pyte.
-void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
+void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], Text& out) {
   const TerminalCaps& k = *w.Caps;
   // The erase takes the whole width: beyond the grid the terminal keeps its own colours.
   const int bottom = RegionBottom(w);
@@ -352,17 +352,17 @@ bool RowsAlike(const TerminalWriter& w, const ScreenGrid& grid, const int looks[
 
 // The terminal's line at row r is deleted (dl1) or a blank one inserted there (il1): the rows
 // below move up or down, and the line that comes in is blank in `blank`.
-void DeleteLine(TerminalWriter& w, int r, const ShownCell& blank, std::string& out) {
+void DeleteLine(TerminalWriter& w, int r, const ShownCell& blank, Text& out) {
   MoveTo(w, r, 0, out);
   out += !w.Caps->Dl1.empty() ? w.Caps->Dl1 : CapWith(w.Caps->Dl, 1);
-  std::memmove(w.Cells[r], w.Cells[r + 1], sizeof w.Cells[r] * (w.Rows - 1 - r));
+  memmove(w.Cells[r], w.Cells[r + 1], sizeof w.Cells[r] * (w.Rows - 1 - r));
   for (ShownCell& s : w.Cells[w.Rows - 1]) s = blank;
 }
 
-void InsertLine(TerminalWriter& w, int r, const ShownCell& blank, std::string& out) {
+void InsertLine(TerminalWriter& w, int r, const ShownCell& blank, Text& out) {
   MoveTo(w, r, 0, out);
   out += !w.Caps->Il1.empty() ? w.Caps->Il1 : CapWith(w.Caps->Il, 1);
-  std::memmove(w.Cells[r + 1], w.Cells[r], sizeof w.Cells[r] * (w.Rows - 1 - r));
+  memmove(w.Cells[r + 1], w.Cells[r], sizeof w.Cells[r] * (w.Rows - 1 - r));
   for (ShownCell& s : w.Cells[r]) s = blank;
 }
 
@@ -370,7 +370,7 @@ void InsertLine(TerminalWriter& w, int r, const ShownCell& blank, std::string& o
 // scrolling: a line feed at the bottom of the region or a reverse index at its top, or,
 // where the terminal has no region, a line deleted and one inserted so that the status row
 // ends where it was; then only the new line is written.
-void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], std::string& out) {
+void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], Text& out) {
   const TerminalCaps& k = *w.Caps;
   const int bottom = RegionBottom(w);
   const bool region = !k.Csr.empty();
@@ -410,12 +410,12 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   } else if (scrollUp) {
     MoveTo(w, bottom, 0, out);
     out += k.Ind;
-    std::memmove(w.Cells[0], w.Cells[1], sizeof w.Cells[0] * bottom);
+    memmove(w.Cells[0], w.Cells[1], sizeof w.Cells[0] * bottom);
     for (ShownCell& s : w.Cells[bottom]) s = blank;
   } else {
     MoveTo(w, 0, 0, out);
     out += k.Ri;
-    std::memmove(w.Cells[1], w.Cells[0], sizeof w.Cells[0] * bottom);
+    memmove(w.Cells[1], w.Cells[0], sizeof w.Cells[0] * bottom);
     for (ShownCell& s : w.Cells[0]) s = blank;
   }
 }
@@ -423,12 +423,12 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
 // A run of blanks in one look from column c (the list box's rows, a title bar) goes out as
 // an erase of that many characters where the terminal erases in that look and the erase
 // and the move past it cost less than the blanks; the cells' count, or 0.
-int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, int end, std::string& out) {
+int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, int end, Text& out) {
   const TerminalCaps& k = *w.Caps;
   if (k.Ech.empty() || !IsBlank(g[c].Char) || !(k.Bce || looks[c] == DefaultLookKey(k))) return 0;
   int n = 1;
   while (c + n <= end && IsBlank(g[c + n].Char) && looks[c + n] == looks[c]) ++n;
-  const std::string erase = CapWith(k.Ech, n);
+  const Text erase = CapWith(k.Ech, n);
   const size_t over = erase.size() + (c + n < ScreenCols ? CapWith(k.Cuf, n).size() : 0) + 2;
   if (over >= static_cast<size_t>(n)) return 0;
   MoveTo(w, r, c, out);
@@ -437,7 +437,7 @@ int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, 
   return n;
 }
 
-void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r, std::string& out) {
+void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r, Text& out) {
   const TerminalCaps& k = *w.Caps;
   const Cell* g = grid.Cells[r];
   ShownCell* s = w.Cells[r];
@@ -498,7 +498,7 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
   }
 }
 
-void SetCursorShown(TerminalWriter& w, bool shown, std::string& out) {
+void SetCursorShown(TerminalWriter& w, bool shown, Text& out) {
   if (w.CursorShown == (shown ? 1 : 0)) return;
   out += shown ? w.Caps->Cnorm : w.Caps->Civis;
   w.CursorShown = shown ? 1 : 0;
@@ -520,10 +520,10 @@ void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int ter
     g = GlyphBytes{{0, 0, 0, 0}, 0, false};
     const char32_t u = Cp437ToUnicode[b];
     if (utf8) {
-      std::string bytes;
+      Text bytes;
       AppendUtf8(bytes, u);
       g.Length = static_cast<uint8_t>(bytes.size() < 4 ? bytes.size() : 4);
-      std::memcpy(g.Text, bytes.data(), g.Length);
+      memcpy(g.Text, bytes.data(), g.Length);
       continue;
     }
     const GlyphChoice choice = ChooseGlyph(static_cast<uint8_t>(b), u >= 0x20 && u < 0x7F);
@@ -579,12 +579,12 @@ const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
   static ScreenGrid fitted;
   fitted.Rows = rows;
   const int kept = (grid.Rows < rows ? grid.Rows : rows) - 1;
-  std::memcpy(fitted.Cells, grid.Cells, sizeof grid.Cells[0] * kept);
+  memcpy(fitted.Cells, grid.Cells, sizeof grid.Cells[0] * kept);
   // The rows between take the colours of the page's end.
   const uint8_t attr = grid.Cells[kept - 1][ScreenCols - 1].Attr;
   for (int r = kept; r < rows - 1; ++r)
     for (Cell& c : fitted.Cells[r]) c = Cell{' ', attr};
-  std::memcpy(fitted.Cells[rows - 1], grid.Cells[grid.Rows - 1], sizeof grid.Cells[0]);
+  memcpy(fitted.Cells[rows - 1], grid.Cells[grid.Rows - 1], sizeof grid.Cells[0]);
   fitted.Cursor = grid.Cursor;
   if (fitted.Cursor.Row == grid.Rows)
     fitted.Cursor.Row = rows;
@@ -595,7 +595,7 @@ const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
 
 }  // namespace
 
-void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, std::string& out) {
+void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
   const TerminalCaps& k = *w.Caps;
   const ScreenGrid& grid = FittedToRows(presented, w.Rows);
   if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
@@ -626,7 +626,7 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, std::string& out)
   }
 }
 
-void WriteNotice(TerminalWriter& w, const char* text, std::string& out) {
+void WriteNotice(TerminalWriter& w, const char* text, Text& out) {
   const TerminalCaps& k = *w.Caps;
   SetCursorShown(w, false, out);
   if (w.RegionSet) {
@@ -640,11 +640,11 @@ void WriteNotice(TerminalWriter& w, const char* text, std::string& out) {
   // Word by word, a new line where the next word would pass the last column (which would
   // wrap at once on some terminals); a word longer than the row is cut.
   const int width = w.TermCols > 1 ? w.TermCols - 1 : 1;
-  const std::string words = text;
+  const Text words = text;
   int row = 0, col = 0;
   for (size_t at = 0; at < words.size() && row < w.TermRows;) {
     const size_t space = words.find(' ', at);
-    const size_t end = space == std::string::npos ? words.size() : space;
+    const size_t end = space == Text::npos ? words.size() : space;
     const int length = static_cast<int>(end - at);
     if (col > 0 && col + 1 + length > width) {
       if (++row >= w.TermRows) break;

@@ -6,8 +6,8 @@
 // many terminals that claim it do not honour for every character.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <stdint.h>
+#include "text/text.h"
 
 #include "screen/grid.h"
 #include "terminal/terminal_caps.h"
@@ -63,11 +63,11 @@ void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int ter
 void ForgetTerminal(TerminalWriter& w, int termRows, int termCols);
 // Appends to out the bytes that turn what the terminal shows into the grid, its cursor
 // included.
-void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, std::string& out);
+void WriteGrid(TerminalWriter& w, const ScreenGrid& grid, Text& out);
 // Appends the bytes that clear the terminal in its own colours and show a text from the top,
 // its words wrapped at the terminal's width (the request to enlarge a terminal too small for
 // the grid).
-void WriteNotice(TerminalWriter& w, const char* text, std::string& out);
+void WriteNotice(TerminalWriter& w, const char* text, Text& out);
 
 // The look of an attribute on this terminal: attributes that look alike have one key.
 int LookKey(const TerminalCaps& caps, uint8_t attr);

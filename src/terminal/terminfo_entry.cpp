@@ -1,9 +1,10 @@
 // Reading the sections of a compiled terminfo entry, and its capabilities by name.
 #include "terminal/terminfo_entry.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "terminal/terminfo_names.h"
+#include "text/list.h"
 
 namespace {
 
@@ -11,12 +12,12 @@ namespace {
 constexpr int LegacyMagic = 0432, WideNumberMagic = 01036;
 
 // Little-endian 16-bit value at i, signed as the format has it (-1 absent, -2 cancelled).
-int Short(const std::string& b, size_t i) {
+int Short(const Text& b, size_t i) {
   const int v = static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8;
   return v >= 0x8000 ? v - 0x10000 : v;
 }
 
-int Long(const std::string& b, size_t i) {
+int Long(const Text& b, size_t i) {
   uint32_t v = 0;
   for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(b[i + k]);
   return static_cast<int32_t>(v);
@@ -24,7 +25,7 @@ int Long(const std::string& b, size_t i) {
 
 // Walks the sections: each one is taken only when it fits the bytes that are left.
 struct Cursor {
-  const std::string& Bytes;
+  const Text& Bytes;
   size_t At;
   bool Take(size_t size, size_t& where) {
     if (size > Bytes.size() - At) return false;
@@ -41,10 +42,10 @@ struct Cursor {
 
 // The string at offset within a table, or false where it is absent, cancelled, outside the
 // table or not ended within it.
-bool StringAt(const std::string& b, size_t tableAt, size_t tableSize, int offset, std::string& value) {
+bool StringAt(const Text& b, size_t tableAt, size_t tableSize, int offset, Text& value) {
   if (offset < 0 || static_cast<size_t>(offset) >= tableSize) return false;
   const char* start = b.data() + tableAt + offset;
-  const void* end = std::memchr(start, '\0', tableSize - offset);
+  const void* end = memchr(start, '\0', tableSize - offset);
   if (end == nullptr) return false;
   value.assign(start, static_cast<const char*>(end));
   return true;
@@ -52,14 +53,14 @@ bool StringAt(const std::string& b, size_t tableAt, size_t tableSize, int offset
 
 int IndexOf(const char* const* names, int count, const char* name) {
   for (int i = 0; i < count; ++i)
-    if (std::strcmp(names[i], name) == 0) return i;
+    if (strcmp(names[i], name) == 0) return i;
   return -1;
 }
 
 // The position of an extended capability among the names of its kind (booleans, numbers and
 // strings are named in that order), or -1.
 int ExtendedIndex(const TerminfoEntry& e, size_t first, size_t count, const char* name) {
-  std::string extName;
+  Text extName;
   for (size_t i = 0; i < count; ++i) {
     const int offset = Short(e.Bytes, e.ExtNameOffsetsAt + 2 * (first + i));
     if (offset < 0) continue;
@@ -94,7 +95,7 @@ bool ParseExtended(Cursor& c, TerminfoEntry& e) {
   e.ExtTableSize = tableSize;
   // The names follow the last string value that is present.
   e.ExtNamesAt = 0;
-  std::string value;
+  Text value;
   for (size_t i = e.ExtStringCount; i-- > 0;) {
     const int offset = Short(e.Bytes, e.ExtStringOffsetsAt + 2 * i);
     if (StringAt(e.Bytes, e.ExtTableAt, e.ExtTableSize, offset, value)) {
@@ -107,9 +108,9 @@ bool ParseExtended(Cursor& c, TerminfoEntry& e) {
 
 }  // namespace
 
-bool ParseTerminfoEntry(std::string bytes, TerminfoEntry& entry) {
+bool ParseTerminfoEntry(Text bytes, TerminfoEntry& entry) {
   TerminfoEntry e;
-  e.Bytes = std::move(bytes);
+  e.Bytes = Moved(bytes);
   if (e.Bytes.size() < 12 || e.Bytes.size() > TerminfoMaxEntrySize) return false;
   const int magic = Short(e.Bytes, 0);
   if (magic != LegacyMagic && magic != WideNumberMagic) return false;
@@ -129,7 +130,7 @@ bool ParseTerminfoEntry(std::string bytes, TerminfoEntry& entry) {
     return false;
   // An extended section follows when there are bytes left for one.
   if (c.At < e.Bytes.size() && (!c.Align(e.StringTableSize) || !ParseExtended(c, e))) return false;
-  entry = std::move(e);
+  entry = Moved(e);
   return true;
 }
 
@@ -147,7 +148,7 @@ int TerminfoNumber(const TerminfoEntry& e, const char* name) {
   return x >= 0 ? NumberAt(e, e.ExtNumberAt, x) : -1;
 }
 
-bool TerminfoString(const TerminfoEntry& e, const char* name, std::string& value) {
+bool TerminfoString(const TerminfoEntry& e, const char* name, Text& value) {
   const int i = IndexOf(TerminfoStringNames, TerminfoStringCount, name);
   if (i >= 0)
     return static_cast<size_t>(i) < e.StringCount &&

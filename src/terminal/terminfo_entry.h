@@ -3,13 +3,13 @@
 // come from any file on the machine, so every count and offset is checked against them.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
+#include <stddef.h>
+#include <stdint.h>
+#include "text/text.h"
 
 // Where each section lies in Bytes. Counts and offsets are those of the file once checked.
 struct TerminfoEntry {
-  std::string Bytes;
+  Text Bytes;
   bool WideNumbers = false;  // numbers of 32 bits (the extended-number format) rather than 16
   size_t BoolAt = 0, BoolCount = 0;
   size_t NumberAt = 0, NumberCount = 0;
@@ -29,10 +29,10 @@ constexpr size_t TerminfoMaxEntrySize = 32768;
 
 // Takes the bytes of a compiled entry; false when they are not one (wrong magic, counts or
 // sizes that do not fit the bytes).
-bool ParseTerminfoEntry(std::string bytes, TerminfoEntry& entry);
+bool ParseTerminfoEntry(Text bytes, TerminfoEntry& entry);
 
 // The capability by name: a boolean is true only where it is set; a number is -1 where it is
 // absent or cancelled; a string is false where it is absent or cancelled.
 bool TerminfoFlag(const TerminfoEntry& entry, const char* name);
 int TerminfoNumber(const TerminfoEntry& entry, const char* name);
-bool TerminfoString(const TerminfoEntry& entry, const char* name, std::string& value);
+bool TerminfoString(const TerminfoEntry& entry, const char* name, Text& value);

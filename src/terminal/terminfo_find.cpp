@@ -4,23 +4,24 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "sys/closing_descriptor.h"
 #include "sys/read_all.h"
+#include "text/list.h"
 
 namespace {
 
 // Where terminal descriptions live on the systems a reader may land on.
 constexpr const char* SystemDirs = "/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo";
 
-void AddDirs(std::string& path, const char* dirs) {
+void AddDirs(Text& path, const char* dirs) {
   if (dirs == nullptr) return;
   for (const char* p = dirs;;) {
-    const char* colon = std::strchr(p, ':');
-    const size_t n = colon != nullptr ? static_cast<size_t>(colon - p) : std::strlen(p);
+    const char* colon = strchr(p, ':');
+    const size_t n = colon != nullptr ? static_cast<size_t>(colon - p) : strlen(p);
     if (n > 0) {
       if (!path.empty()) path += ':';
       path.append(p, n);
@@ -31,7 +32,7 @@ void AddDirs(std::string& path, const char* dirs) {
 }
 
 // The whole of a regular file no larger than an entry can be, or false.
-bool ReadEntryFile(const std::string& file, std::string& bytes) {
+bool ReadEntryFile(const Text& file, Text& bytes) {
   ClosingDescriptor fd{open(file.c_str(), O_RDONLY | O_CLOEXEC)};
   struct stat st;
   if (fd.Fd() < 0 || fstat(fd.Fd(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -46,33 +47,34 @@ bool ReadEntryFile(const std::string& file, std::string& bytes) {
 
 }  // namespace
 
-std::string TerminfoSearchPath() {
-  std::string path;
-  AddDirs(path, std::getenv("TERMINFO"));
-  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-    AddDirs(path, (std::string(home) + "/.terminfo").c_str());
-  AddDirs(path, std::getenv("TERMINFO_DIRS"));
+Text TerminfoSearchPath() {
+  Text path;
+  AddDirs(path, getenv("TERMINFO"));
+  if (const char* home = getenv("HOME"); home != nullptr && home[0] != '\0')
+    AddDirs(path, (Text(home) + "/.terminfo").c_str());
+  AddDirs(path, getenv("TERMINFO_DIRS"));
   AddDirs(path, SystemDirs);
   return path;
 }
 
-bool FindTerminfoEntry(const char* term, const std::string& searchPath, TerminfoEntry& entry) {
-  if (term == nullptr || term[0] == '\0' || std::strcmp(term, ".") == 0 || std::strcmp(term, "..") == 0 ||
-      std::strchr(term, '/') != nullptr)
+bool FindTerminfoEntry(const char* term, const Text& searchPath, TerminfoEntry& entry) {
+  if (term == nullptr || term[0] == '\0' || strcmp(term, ".") == 0 || strcmp(term, "..") == 0 ||
+      strchr(term, '/') != nullptr)
     return false;
   char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
-  const std::string letter(1, term[0]);
-  std::string bytes;
+  snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term[0]));
+  const Text letter(1, term[0]);
+  Text bytes;
   for (size_t at = 0; at < searchPath.size();) {
     size_t colon = searchPath.find(':', at);
-    if (colon == std::string::npos) colon = searchPath.size();
-    const std::string dir = searchPath.substr(at, colon - at);
+    if (colon == Text::npos) colon = searchPath.size();
+    const Text dir = searchPath.substr(at, colon - at);
     at = colon + 1;
     if (dir.empty()) continue;
     // Systems whose file names ignore case keep the entries under the first byte in hex.
-    for (const std::string& sub : {letter, std::string(hex)})
-      if (ReadEntryFile(dir + "/" + sub + "/" + term, bytes) && ParseTerminfoEntry(std::move(bytes), entry))
+    const Text subs[] = {letter, Text(hex)};
+    for (const Text& sub : subs)
+      if (ReadEntryFile(dir + "/" + sub + "/" + term, bytes) && ParseTerminfoEntry(Moved(bytes), entry))
         return true;
   }
   return false;

@@ -1,9 +1,9 @@
 // The terminfo parameter language: a stack machine over numbers that writes as it goes.
 #include "terminal/terminfo_params.h"
 
-#include <cstdio>
-#include <climits>
-#include <cstring>
+#include <stdio.h>
+#include <limits.h>
+#include <string.h>
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Machine {
 // From just after a %t whose condition failed (else: just after a %e that ends a taken
 // branch) to just after the %e or %; that belongs to the same conditional; nested ones are
 // passed over whole.
-size_t SkipBranch(const std::string& cap, size_t i, bool toEndOnly) {
+size_t SkipBranch(const Text& cap, size_t i, bool toEndOnly) {
   int level = 0;
   while (i < cap.size()) {
     if (cap[i] != '%' || i + 1 >= cap.size()) {
@@ -48,24 +48,24 @@ size_t SkipBranch(const std::string& cap, size_t i, bool toEndOnly) {
 }
 
 // %[[:]flags][width[.precision]][doxX]: a number formatted as printf does.
-size_t FormatNumber(const std::string& cap, size_t i, Machine& m, std::string& out) {
+size_t FormatNumber(const Text& cap, size_t i, Machine& m, Text& out) {
   char format[32] = "%";
   size_t n = 1;
   if (cap[i] == ':') ++i;
-  while (i < cap.size() && n < sizeof format - 2 && std::strchr("-+# 0123456789.", cap[i]) != nullptr)
+  while (i < cap.size() && n < sizeof format - 2 && strchr("-+# 0123456789.", cap[i]) != nullptr)
     format[n++] = cap[i++];
-  if (i >= cap.size() || std::strchr("doxX", cap[i]) == nullptr) return i;
+  if (i >= cap.size() || strchr("doxX", cap[i]) == nullptr) return i;
   format[n++] = cap[i];
   format[n] = '\0';
   char number[64];
-  const int written = std::snprintf(number, sizeof number, format, m.Pop());
+  const int written = snprintf(number, sizeof number, format, m.Pop());
   if (written > 0) out.append(number, static_cast<size_t>(written) < sizeof number ? written : sizeof number - 1);
   return i + 1;
 }
 
 // The number of conversions (%d, %c ...) in a capability: where it names no parameter with
 // %p, as termcap's strings do, its conversions take the parameters in order.
-int Conversions(const std::string& cap) {
+int Conversions(const Text& cap) {
   int n = 0;
   for (size_t i = 0; i + 1 < cap.size(); ++i) {
     if (cap[i] != '%') continue;
@@ -74,8 +74,8 @@ int Conversions(const std::string& cap) {
       i = j;
       continue;
     }
-    while (j < cap.size() && std::strchr(":-+# 0123456789.", cap[j]) != nullptr) ++j;
-    if (j < cap.size() && std::strchr("doxXcs", cap[j]) != nullptr) ++n;
+    while (j < cap.size() && strchr(":-+# 0123456789.", cap[j]) != nullptr) ++j;
+    if (j < cap.size() && strchr("doxXcs", cap[j]) != nullptr) ++n;
     i = j;
   }
   return n < 9 ? n : 9;
@@ -83,12 +83,12 @@ int Conversions(const std::string& cap) {
 
 }  // namespace
 
-std::string ExpandTerminfo(const std::string& cap, const int* params, int count) {
+Text ExpandTerminfo(const Text& cap, const int* params, int count) {
   Machine m;
   for (int i = 0; i < count && i < 9; ++i) m.Params[i] = params[i];
-  if (cap.find("%p") == std::string::npos)
+  if (cap.find("%p") == Text::npos)
     for (int k = Conversions(cap); k-- > 0;) m.Push(m.Params[k]);
-  std::string out;
+  Text out;
   size_t i = 0;
   while (i < cap.size()) {
     if (cap[i] != '%') {

@@ -1,22 +1,22 @@
 // Writing out the control characters of a name.
 #include "text/escape_controls.h"
 
-#include <cstdio>
+#include <stdio.h>
 
 #include "text/utf8.h"
 
 namespace {
 
-void AppendHex(std::string& out, const char* form, unsigned value) {
+void AppendHex(Text& out, const char* form, unsigned value) {
   char buffer[8];
-  std::snprintf(buffer, sizeof buffer, form, value);
+  snprintf(buffer, sizeof buffer, form, value);
   out += buffer;
 }
 
 }  // namespace
 
-std::string EscapeControls(const std::string& bytes) {
-  std::string out;
+Text EscapeControls(const Text& bytes) {
+  Text out;
   size_t i = 0;
   while (i < bytes.size()) {
     char32_t c;

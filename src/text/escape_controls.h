@@ -2,9 +2,9 @@
 // instead of being read.
 #pragma once
 
-#include <string>
+#include "text/text.h"
 
 // The bytes with every control character written out: ESC as \e, the other C0 controls and
 // DEL as \xNN, the C1 controls as \u0080 to \u009f, and each byte of malformed UTF-8 as \xNN.
 // Everything else, well-formed UTF-8 included, stays as it is.
-std::string EscapeControls(const std::string& bytes);
+Text EscapeControls(const Text& bytes);

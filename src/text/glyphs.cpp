@@ -2,9 +2,7 @@
 // that cannot show them.
 #include "text/glyphs.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
+#include <stdint.h>
 
 namespace {
 
@@ -15,19 +13,34 @@ struct GlyphByte {
 
 // Bytes 1 to 255 ordered by their character, for a binary search; no character shows for two
 // bytes but the blank of byte 0, which is left out.
-constexpr std::array<GlyphByte, 255> ByCharacter = [] {
-  std::array<GlyphByte, 255> table{};
-  for (int b = 1; b < 256; ++b) table[b - 1] = GlyphByte{Cp437ToUnicode[b], static_cast<uint8_t>(b)};
-  std::sort(table.begin(), table.end(), [](const GlyphByte& x, const GlyphByte& y) { return x.Unicode < y.Unicode; });
+struct GlyphTable {
+  GlyphByte Glyphs[255];
+};
+constexpr GlyphTable ByCharacter = [] {
+  GlyphTable table{};
+  // Insertion sort, done once by the compiler.
+  for (int b = 1; b < 256; ++b) {
+    const GlyphByte glyph{Cp437ToUnicode[b], static_cast<uint8_t>(b)};
+    int at = b - 1;
+    for (; at > 0 && glyph.Unicode < table.Glyphs[at - 1].Unicode; --at) table.Glyphs[at] = table.Glyphs[at - 1];
+    table.Glyphs[at] = glyph;
+  }
   return table;
 }();
 
 }  // namespace
 
 int Cp437FromUnicode(char32_t c) {
-  const auto found = std::lower_bound(ByCharacter.begin(), ByCharacter.end(), c,
-                                      [](const GlyphByte& g, char32_t v) { return g.Unicode < v; });
-  return found != ByCharacter.end() && found->Unicode == c ? found->Byte : -1;
+  // The first glyph whose character is not below c.
+  int low = 0, high = 255;
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (ByCharacter.Glyphs[middle].Unicode < c)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low < 255 && ByCharacter.Glyphs[low].Unicode == c ? ByCharacter.Glyphs[low].Byte : -1;
 }
 
 

@@ -1,7 +1,7 @@
 // Code page 437 text as UTF-8 and back, and the one strict UTF-8 decoder.
 #include "text/utf8.h"
 
-#include <vector>
+#include "text/list.h"
 
 #include "text/glyphs.h"
 
@@ -27,31 +27,36 @@ Utf8Lead LeadOf(unsigned char b) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
+int EncodeUtf8(char32_t c, char bytes[4]) {
   if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | c >> 6));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | c >> 12));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | c >> 18));
-    out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    bytes[0] = static_cast<char>(c);
+    return 1;
   }
+  if (c < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | c >> 6);
+    bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | c >> 12);
+    bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<char>(0xF0 | c >> 18);
+  bytes[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
 }
 
-std::string Utf8FromCp437(const Text& text) {
-  std::string out;
+Text Utf8FromCp437(const Text& text) {
+  Text out;
   for (unsigned char b : text) AppendUtf8(out, Cp437ToUnicode[b]);
   return out;
 }
 
-size_t Utf8SequenceAt(const std::string& s, size_t at, size_t to, char32_t& c) {
+size_t Utf8SequenceAt(const char* s, size_t at, size_t to, char32_t& c) {
   const unsigned char b = static_cast<unsigned char>(s[at]);
   if (b < 0x80) {
     c = b;
@@ -72,32 +77,24 @@ size_t Utf8SequenceAt(const std::string& s, size_t at, size_t to, char32_t& c) {
   return j - at;
 }
 
-void DecodeUtf8(const std::string& s, size_t from, size_t to, std::vector<char32_t>& out) {
-  size_t i = from;
-  while (i < to) {
-    char32_t c;
-    const size_t length = Utf8SequenceAt(s, i, to, c);
-    if (length > 0) {
-      out.push_back(c);
-      i += length;
-      continue;
-    }
-    // The longest valid-looking start is one malformed character; the byte that broke it
-    // starts what follows.
-    out.push_back(InvalidUtf8);
-    const Utf8Lead lead = LeadOf(static_cast<unsigned char>(s[i]));
-    size_t j = i + 1;
-    for (int k = 1; k < lead.Length && j < to; ++k, ++j) {
-      const unsigned char next = static_cast<unsigned char>(s[j]);
-      const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
-      if (next < low || next > high) break;
-    }
-    i = j;
+size_t DecodeUtf8Step(const char* s, size_t at, size_t to, char32_t& c) {
+  const size_t length = Utf8SequenceAt(s, at, to, c);
+  if (length > 0) return length;
+  // The longest valid-looking start is one malformed character; the byte that broke it
+  // starts what follows.
+  c = InvalidUtf8;
+  const Utf8Lead lead = LeadOf(static_cast<unsigned char>(s[at]));
+  size_t j = at + 1;
+  for (int k = 1; k < lead.Length && j < to; ++k, ++j) {
+    const unsigned char next = static_cast<unsigned char>(s[j]);
+    const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
+    if (next < low || next > high) break;
   }
+  return j - at;
 }
 
-Text Cp437FromUtf8(const std::string& utf8) {
-  std::vector<char32_t> chars;
+Text Cp437FromUtf8(const Text& utf8) {
+  List<char32_t> chars;
   DecodeUtf8(utf8, 0, utf8.size(), chars);
   Text out;
   for (char32_t c : chars) {

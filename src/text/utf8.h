@@ -3,26 +3,44 @@
 // and UTF-8 read back: names of files shown on the screen, the packer's input.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <vector>
+#include <stddef.h>
 
 #include "text/text.h"
 
-// Appends the character's UTF-8 bytes to out.
-void AppendUtf8(std::string& out, char32_t c);
+// The character's UTF-8 bytes in bytes; returns their count.
+int EncodeUtf8(char32_t c, char bytes[4]);
+// Appends the character's UTF-8 bytes to out (a text or any string with append).
+template <typename Out>
+void AppendUtf8(Out& out, char32_t c) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(EncodeUtf8(c, bytes)));
+}
 // Each byte as the character that the PC shows for it.
-std::string Utf8FromCp437(const Text& text);
+Text Utf8FromCp437(const Text& text);
 
 // One malformed UTF-8 sequence in a decoded stream (beyond Unicode).
 constexpr char32_t InvalidUtf8 = 0x110100;
 // The length of the well-formed UTF-8 sequence at s[at] that ends by to, with its character
 // in c; 0 when the bytes there are not one.
-size_t Utf8SequenceAt(const std::string& s, size_t at, size_t to, char32_t& c);
+size_t Utf8SequenceAt(const char* s, size_t at, size_t to, char32_t& c);
+template <typename S>
+size_t Utf8SequenceAt(const S& s, size_t at, size_t to, char32_t& c) {
+  return Utf8SequenceAt(s.data(), at, to, c);
+}
+// The character at s[at] (InvalidUtf8 for a malformed sequence, as DecodeUtf8 reads it) and
+// the number of bytes it takes; at < to.
+size_t DecodeUtf8Step(const char* s, size_t at, size_t to, char32_t& c);
 // Appends the characters of s[from, to) to out, strictly: overlong forms, surrogates and
 // values past U+10FFFF are malformed. A malformed sequence gives one InvalidUtf8 for its
 // longest valid-looking start, and the byte that broke it is read again.
-void DecodeUtf8(const std::string& s, size_t from, size_t to, std::vector<char32_t>& out);
+template <typename S, typename Out>
+void DecodeUtf8(const S& s, size_t from, size_t to, Out& out) {
+  for (size_t i = from; i < to;) {
+    char32_t c;
+    i += DecodeUtf8Step(s.data(), i, to, c);
+    out.push_back(c);
+  }
+}
 // Each character as the code page 437 byte that shows it; '?' for one that has none, and for
 // a malformed sequence.
-Text Cp437FromUtf8(const std::string& utf8);
+Text Cp437FromUtf8(const Text& utf8);

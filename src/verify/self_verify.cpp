@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <errno.h>
 
 #include "prompts/message.h"
 #include "prompts/pause.h"

@@ -1,7 +1,7 @@
 // The start-up test of the program's own file against the sum stored at its end.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

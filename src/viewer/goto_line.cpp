@@ -1,6 +1,6 @@
 // Go to line: a number typed on the status row becomes the top line; the viewer's clamps
 // bring it into the document.
-#include <cstdint>
+#include <stdint.h>
 
 #include "viewer/prompt_line.h"
 #include "viewer/viewer.h"

@@ -1,7 +1,7 @@
 // Printing the lines on the screen or the whole document. Each command's bytes are
 // gathered first and handed to the printer as one job: lines as stored, each ended by
 // CR LF, and a form-feed line at the end of the job.
-#include <string>
+#include "text/text.h"
 
 #include "prompts/message.h"
 #include "print/print_job.h"
@@ -13,19 +13,19 @@
 
 namespace {
 
-const std::string LineEnd = "\r\n";
-const std::string FormFeedLine = "\x0c\r\n";
+const Text LineEnd = "\r\n";
+const Text FormFeedLine = "\x0c\r\n";
 // A whole print ejects the page after this many lines.
 constexpr int LinesPerPage = 58;
 
-void AppendLine(std::string& job, int32_t n) {
+void AppendLine(Text& job, int32_t n) {
   job += LineText(*Reader.Lines, n);
   job += LineEnd;
 }
 
 // Lines first to last, the page ejected after every LinesPerPage of them and at the end. A
 // screen of a window shorter than a page is one page.
-void AppendPages(std::string& job, int32_t first, int32_t last) {
+void AppendPages(Text& job, int32_t first, int32_t last) {
   int pageLines = 0;
   for (int32_t i = first; i <= last; ++i) {
     ++pageLines;
@@ -45,9 +45,9 @@ void TellOutcome(const Text& failure) {
     ShowMessage(failure);
     return;
   }
-  const std::string printer = PrinterName();
+  const Text printer = PrinterName();
   if (printer.rfind(PrintQueuePrefix, 0) == 0)
-    ShowNotice("Sent to print queue " + Cp437FromUtf8(printer.substr(std::string(PrintQueuePrefix).size())));
+    ShowNotice("Sent to print queue " + Cp437FromUtf8(printer.substr(Text(PrintQueuePrefix).size())));
 }
 
 // The title a print queue's job carries.
@@ -62,7 +62,7 @@ void PrintScreenLines(int32_t first, int32_t last) {
     return;
   }
   // The bounds are held to the table whatever the caller passes.
-  std::string job;
+  Text job;
   AppendPages(job, first < 1 ? 1 : first, last < Reader.LineCount ? last : Reader.LineCount);
   TellOutcome(SendPrintJob(job, DocumentTitle()));
 }
@@ -75,7 +75,7 @@ void PrintAll() {
   }
   OpenPopup(1, 20, 25, 20, AlertFg, AlertBg, FrameSpaces);
   PutTextCentred(1, 25, 20, AlertFg, AlertBg, "Printing.. ");
-  std::string job;
+  Text job;
   AppendPages(job, 1, Reader.LineCount);
   // The window stays up until the printer has taken the last byte, or failed.
   const Text failure = SendPrintJob(job, DocumentTitle());

@@ -2,7 +2,7 @@
 // document's lines are written as a Linux text file, UTF-8 with each line ended by LF.
 #include <limits.h>
 
-#include <string>
+#include "text/text.h"
 
 #include "prompts/output_name.h"
 #include "screen/console.h"
@@ -22,8 +22,8 @@ constexpr int NameCol = 11;
 // The echo runs from the prompt's last column to the row's end; a longer name shows its tail.
 constexpr size_t EchoWidth = ScreenCols - NameCol + 1;
 
-std::string DocumentBytes() {
-  std::string bytes;
+Text DocumentBytes() {
+  Text bytes;
   for (int32_t i = 1; i <= Reader.LineCount; ++i) {
     // Each byte as the glyph that the screen shows for it.
     bytes += Utf8FromCp437(LineText(*Reader.Lines, i));

@@ -2,8 +2,8 @@
 // the user is told when it is saved or cannot be.
 #include "viewer/save_file.h"
 
-#include <cerrno>
-#include <cstring>
+#include <errno.h>
+#include <string.h>
 
 #include "prompts/message.h"
 #include "sys/save_in_place.h"
@@ -38,14 +38,14 @@ Text SaveFailureMessage(const Text& typedName, const SaveResult& result) {
   if (err == EFBIG) return "File too large: " + typedName + " not saved";
   for (const ErrnoReason& r : Reasons)
     if (r.Err == err) return "Cannot save " + typedName + ": " + r.Reason;
-  Text reason = std::strerror(err);
+  Text reason = strerror(err);
   if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
   return "Cannot save " + typedName + ": " + reason;
 }
 
 }  // namespace
 
-bool SaveDocumentFile(const Text& typedName, const std::string& bytes) {
+bool SaveDocumentFile(const Text& typedName, const Text& bytes) {
   // The file asked about is the file written: it stays open from the look to the write.
   SaveTarget target;
   SaveResult result = OpenSaveTarget(Utf8FromCp437(typedName), target);

@@ -2,7 +2,7 @@
 // design's 25 rows), the status line on the last row, and the key loop. The page is redrawn
 // whole whenever the top line changes or the terminal's height does; the status line is
 // rewritten after every key.
-#include <cstdint>
+#include <stdint.h>
 
 #include "screen/console.h"
 #include "screen/grid.h"

@@ -1,7 +1,7 @@
 // The document viewer: the full-screen reader and its commands.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "text/text.h"
 

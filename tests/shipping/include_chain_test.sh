@@ -10,8 +10,8 @@ src="${1:?usage: include_chain_test.sh SRC_DIR}"
 # What each room may include besides itself, lowest first.
 declare -A allowed=(
   [text]=""
-  [sys]=""
-  [runtime]=""
+  [sys]="text"
+  [runtime]="text"
   [screen]="text runtime"
   [print]="text sys runtime screen"
   [terminal]="text sys runtime screen print"

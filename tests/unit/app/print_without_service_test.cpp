@@ -24,7 +24,7 @@ namespace {
 class PrinterDevice : public ScriptedDevice {
  public:
   bool PrinterReady() override { return OpenPrinterIfReady(PrinterName()); }
-  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+  int PrintJob(const Text& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 };
 
 class ReaderWithoutPrintService : public ::testing::Test {

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 
 #include "screen/key_codes.h"
 #include "app/reader_main.h"
@@ -31,7 +30,7 @@ const Text StatusCommands = " Top=             <P>rint Screen  <Alt-P>rint All  
 
 // The status row as the viewer writes it: the text, then the position from column 7.
 Text StatusRow(const Text& status, const Text& position) {
-  Text row = status;
+  std::string row = status;
   row.resize(80, ' ');
   return row.replace(6, position.size(), position);
 }
@@ -225,20 +224,6 @@ TEST(MemoryTest, ARunWithRoomFor63000BytesButNotAMegabyteIsNotRefused) {
 }
 
 // A device whose next event needs memory that the C++ library cannot get.
-class NoMemoryDevice : public ScriptedDevice {
- public:
-  KeyEvent ReadEvent() override { throw std::bad_alloc(); }
-};
-
-TEST_F(ReaderRun, MemoryThatTheLibraryCannotGetEndsTheRunWithError203) {
-  NoMemoryDevice device;
-  path = dir.Write("reader", SingleFormFile(Document(5)));
-  EXPECT_EQ(RunReader(device, path, 1024), ErrorHeap);
-  EXPECT_EQ(ErrorReport, "Error 203: out of memory (taking memory)");
-  // The run ended as any other: every block given back.
-  EXPECT_EQ(HeapInUse, 0u);
-}
-
 TEST_F(ReaderRun, AnOversizedFileGetsTheSelfTestReportBeforeTheMemoryTest) {
   std::string file = SingleFormFile(Document(5));
   file[100] ^= 1;

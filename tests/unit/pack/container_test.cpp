@@ -17,7 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-BuiltDocument Document(const Text& title, const Lines& lines, bool print = true, ColourPair text = {14, 1},
+BuiltDocument Document(const std::string& title, const Lines& lines, bool print = true, ColourPair text = {14, 1},
                        ColourPair status = {0, 7}) {
   BuiltDocument d;
   d.Title = title;
@@ -259,7 +259,7 @@ TEST(CheckTest, EachDamageIsNamed) {
 TEST(ExtractNameTest, TheTitleAsShownWithOnlySlashReplaced) {
   struct Case {
     size_t Number, Count;
-    Text Title;
+    std::string Title;
     std::string Name;
   };
   const Case cases[] = {
@@ -272,7 +272,7 @@ TEST(ExtractNameTest, TheTitleAsShownWithOnlySlashReplaced) {
       {3, 40, "caf\x82 \xFF", "03-caf\xC3\xA9 \xC2\xA0.txt"},
       // Bytes below 0x20 and 0x7F are the PC's symbols, as the reader shows them, never control
       // characters that would reach a terminal that lists the name.
-      {4, 9, Text("\x01\x1B\x7F\x00", 4), "4-\xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82 .txt"},
+      {4, 9, std::string("\x01\x1B\x7F\x00", 4), "4-\xE2\x98\xBA\xE2\x86\x90\xE2\x8C\x82 .txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

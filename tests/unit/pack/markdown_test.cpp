@@ -180,9 +180,9 @@ TEST(MarkdownTest, OtherEncodingsAreReadToo) {
   std::vector<std::string> warnings;
   std::string error;
   ASSERT_TRUE(RenderMarkdown("# caf\xE9\n\n\xAB x \xBB", InputEncoding::Latin1, options, "in.md", document, warnings, error));
-  EXPECT_EQ(document.Lines, (std::vector<Text>{"CAF\x90", "\xCD\xCD\xCD\xCD", "", "\xAE x \xAF"}));
+  EXPECT_EQ(document.Lines, (std::vector<std::string>{"CAF\x90", "\xCD\xCD\xCD\xCD", "", "\xAE x \xAF"}));
   ASSERT_TRUE(RenderMarkdown("* \x82t\x82 \x01", InputEncoding::Cp437, options, "in.md", document, warnings, error));
-  EXPECT_EQ(document.Lines, (std::vector<Text>{"\x07 \x82t\x82 \x01"}));
+  EXPECT_EQ(document.Lines, (std::vector<std::string>{"\x07 \x82t\x82 \x01"}));
   EXPECT_TRUE(warnings.empty());
 }
 

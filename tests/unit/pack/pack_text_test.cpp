@@ -190,9 +190,9 @@ TEST(SplitLinesTest, AtMost50000PackedBytesAPartEachAsLongAsThatAllows) {
 
 TEST(PartTitleTest, TheSuffixAlwaysFitsIn40) {
   struct Case {
-    Text Title;
+    std::string Title;
     size_t Number;
-    Text Expected;
+    std::string Expected;
   };
   const Case cases[] = {
       {"Manual", 1, "Manual (1)"},

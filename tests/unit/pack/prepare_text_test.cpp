@@ -1,4 +1,4 @@
-// Text preparation: decoding, line ends, tabs, form feeds, control characters, conversion to
+// std::string preparation: decoding, line ends, tabs, form feeds, control characters, conversion to
 // code page 437 and wrapping.
 #include <gtest/gtest.h>
 

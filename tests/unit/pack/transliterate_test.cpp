@@ -43,7 +43,7 @@ TEST(TransliterateTest, EachScriptBecomesReadableLatinLetters) {
   for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.Name);
     std::vector<std::string> warnings;
-    const std::vector<Text> lines = PrepareText(DecodeInput(c.Input, InputEncoding::Utf8), PrepareOptions(), "in.txt", warnings);
+    const std::vector<std::string> lines = PrepareText(DecodeInput(c.Input, InputEncoding::Utf8), PrepareOptions(), "in.txt", warnings);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], c.Expected);
     EXPECT_EQ(warnings.size(), c.Warned ? 1u : 0u);

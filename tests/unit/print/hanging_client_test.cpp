@@ -86,7 +86,7 @@ TEST_F(PrintClient, AnLpThatHangsOrLeavesAChildNeverHangsTheReaderAndIsEnded) {
     SCOPED_TRACE(c.Kind);
     unlink(Pids().c_str());
     Client("lp", c.Script);
-    std::string failure;
+    Text failure;
     const int err = SendToPrintQueue("paper", std::string(c.JobBytes, 'x'), "title", failure);
     EXPECT_EQ(err, c.Err) << failure;
     EXPECT_EQ(failure.rfind(c.Failure, 0), 0u) << failure;
@@ -107,7 +107,7 @@ TEST_F(PrintClient, AClientStartsWithNoSignalIgnoredOrBlocked) {
   sigemptyset(&held);
   for (const int sig : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&held, sig);
   sigprocmask(SIG_BLOCK, &held, &before);
-  std::string failure;
+  Text failure;
   const int err = SendToPrintQueue("paper", "job\n", "title", failure);
   sigprocmask(SIG_SETMASK, &before, nullptr);
   signal(SIGPIPE, SIG_DFL);
@@ -131,7 +131,7 @@ TEST_F(PrintClient, AReaderEndedWhileItsLpRunsEndsTheLpToo) {
     const pid_t reader = fork();
     if (reader == 0) {
       signal(sig, SIG_DFL);
-      std::string failure;
+      Text failure;
       SendToPrintQueue("paper", "job\n", "title", failure);
       _exit(0);
     }

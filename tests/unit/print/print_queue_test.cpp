@@ -122,7 +122,7 @@ TEST_F(PrintQueue, AJobForAQueueThatIsNotThereFailsWithTheServicesWords) {
 // A device that hands its jobs to the real printer, as the terminal does.
 class PrinterDevice : public ScriptedDevice {
  public:
-  int PrintJob(const std::string& bytes) override { return WritePrintJob(PrinterName(), bytes); }
+  int PrintJob(const Text& bytes) override { return WritePrintJob(PrinterName(), bytes); }
 };
 
 // The print service's client missing from PATH: no default destination, no queue ready, and a

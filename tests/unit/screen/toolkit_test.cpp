@@ -14,7 +14,7 @@ class ToolkitTest : public ::testing::Test {
 };
 
 TEST_F(ToolkitTest, PutTextRunsOnToTheNextRowAndIsCutAtEighty) {
-  PutText(75, 3, 14, 4, Text(85, 'x').replace(0, 6, "abcdef"));
+  PutText(75, 3, 14, 4, std::string(85, 'x').replace(0, 6, "abcdef"));
   EXPECT_EQ(RowText(3).substr(74), "abcdef");
   EXPECT_EQ(GetCell(75, 3).Attr, MakeAttr(14, 4));
   // 80 characters written from column 75: 6 on row 3, 74 on row 4, none further.
@@ -46,7 +46,7 @@ TEST_F(ToolkitTest, PutTextCentredStartsWhereTheWidthLeavesHalfTheRoom) {
   for (const CentredCase& c : cases) {
     ResetRuntime();
     PutTextCentred(c.Col1, c.Col2, 19, 14, 4, c.Input);
-    const Text row = RowText(19);
+    const std::string row = RowText(19);
     const size_t first = row.find_first_not_of(' ');
     EXPECT_EQ(static_cast<int>(first) + 1, c.ExpectedStart) << c.Input;
   }

@@ -13,7 +13,7 @@ namespace {
 // Every event the bytes give, as text: "k200" a key, "t97" typed text, "m0+10,5" a mouse
 // report (button, press + or release -, column, row). With timedOut the bytes are all there
 // is; else what waits for more is left out.
-std::string Decode(const std::vector<KeySequence>& keys, const std::string& bytes, bool utf8 = true,
+std::string Decode(const List<KeySequence>& keys, const std::string& bytes, bool utf8 = true,
                    bool timedOut = true) {
   std::string events;
   const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -38,12 +38,12 @@ struct Case {
   const char* Events;
 };
 
-void ExpectDecodes(const std::vector<KeySequence>& keys, const std::vector<Case>& cases, bool utf8 = true) {
+void ExpectDecodes(const List<KeySequence>& keys, const std::vector<Case>& cases, bool utf8 = true) {
   for (const Case& c : cases) EXPECT_EQ(Decode(keys, c.Bytes, utf8), c.Events) << "bytes \"" << c.Bytes << "\"";
 }
 
 // A terminal whose description has no keys: only the known sequences count.
-const std::vector<KeySequence> Known = KeySequencesFor(TerminalCaps());
+const List<KeySequence> Known = KeySequencesFor(TerminalCaps());
 
 TEST(InputDecoder, KnownSequencesOfEachTerminalFamily) {
   ExpectDecodes(Known, {
@@ -73,7 +73,7 @@ TEST(InputDecoder, TheDescriptionsOwnKeysComeFirst) {
   caps.Keys[0] = "\033[X";   // kcuu1: an Up of its own
   caps.Keys[4] = "\033[1~";  // khome, as the known sequences have it too
   caps.Keys[26] = "\033Ok";  // kent
-  const std::vector<KeySequence> keys = KeySequencesFor(caps);
+  const List<KeySequence> keys = KeySequencesFor(caps);
   ExpectDecodes(keys, {{"\033[X\033[1~\033Ok\033[A", "k200 k199 k13 k200"}});
 }
 

@@ -40,8 +40,8 @@ const char* const TermNames[] = {"xterm-256color", "xterm", "screen-256color", "
                                  "vt220", "rxvt-unicode", "ansi", BuiltIn};
 
 // Each description read once: terminfo keeps one loaded description for the whole process.
-const TerminalCaps* CapsOf(const std::string& name) {
-  static std::map<std::string, TerminalCaps> loaded;
+const TerminalCaps* CapsOf(const Text& name) {
+  static std::map<Text, TerminalCaps> loaded;
   auto it = loaded.find(name);
   if (it != loaded.end()) return &it->second;
   if (name == BuiltIn) return &loaded.emplace(name, BuiltInXtermCaps()).first->second;
@@ -98,8 +98,8 @@ EmulatorCell Expected(const TerminalCaps& caps, bool utf8, const Cell& cell) {
 }
 
 // The bytes as text for a message: escapes and controls spelled out, cut to a length.
-std::string Spelled(const std::string& bytes, size_t limit = 1500) {
-  std::string text;
+Text Spelled(const Text& bytes, size_t limit = 1500) {
+  Text text;
   for (size_t i = 0; i < bytes.size() && text.size() < limit; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     char piece[8];
@@ -116,8 +116,8 @@ struct Series {
   bool Utf8;
 };
 
-std::string SeriesName(const ::testing::TestParamInfo<Series>& info) {
-  std::string name = std::string(info.param.Term) + (info.param.Utf8 ? "_utf8" : "_c");
+Text SeriesName(const ::testing::TestParamInfo<Series>& info) {
+  Text name = Text(info.param.Term) + (info.param.Utf8 ? "_utf8" : "_c");
   for (char& c : name)
     if (c == '-') c = '_';
   return name;
@@ -134,9 +134,9 @@ class WriterOnEveryEmulator : public ::testing::TestWithParam<Series> {};
 
 // Compares one emulator's cells with the grid; a message naming the first differing cells,
 // empty when all are alike.
-std::string Differences(const std::vector<EmulatorCell>& cells, const ScreenGrid& grid, const TerminalCaps& caps,
+Text Differences(const std::vector<EmulatorCell>& cells, const ScreenGrid& grid, const TerminalCaps& caps,
                         bool utf8) {
-  std::string text;
+  Text text;
   int wrong = 0;
   for (int r = 0; r < DesignRows; ++r)
     for (int c = 0; c < ScreenCols; ++c) {
@@ -166,7 +166,7 @@ TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
     auto e = OpenEmulator(kind, ScreenCols, DesignRows, s.Utf8, whyNot);
     if (e == nullptr) {
       if (EmulatorsRequired()) ADD_FAILURE() << EmulatorName(kind) << " cannot be had: " << whyNot;
-      missing += std::string(EmulatorName(kind)) + ": " + whyNot + "; ";
+      missing += Text(EmulatorName(kind)) + ": " + whyNot + "; ";
       continue;
     }
     // The device enables the line-drawing set when it takes the terminal, before any grid.
@@ -182,7 +182,7 @@ TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
   for (int step = 0; step < 300 && !differed; ++step) {
     if (step > 0) series.Change(g);
     if (step == 150) ForgetTerminal(w, DesignRows, ScreenCols);
-    std::string update;
+    Text update;
     WriteGrid(w, g, update);
     for (auto& [kind, e] : emulators) {
       e->Feed(update);
@@ -192,7 +192,7 @@ TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
         differed = true;
         continue;
       }
-      const std::string diff = Differences(cells, g, *caps, s.Utf8);
+      const Text diff = Differences(cells, g, *caps, s.Utf8);
       if (diff.empty()) continue;
       differed = true;
       ADD_FAILURE() << EmulatorName(kind) << " on TERM=" << s.Term << (s.Utf8 ? " (UTF-8)" : " (C)") << ", grid "

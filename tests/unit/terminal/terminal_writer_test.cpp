@@ -36,7 +36,7 @@ class Emulator {
   Emulator(const Emulator&) = delete;
   Emulator& operator=(const Emulator&) = delete;
 
-  void Feed(const std::string& bytes) { vterm_input_write(Vt, bytes.data(), bytes.size()); }
+  void Feed(const Text& bytes) { vterm_input_write(Vt, bytes.data(), bytes.size()); }
 
   struct Shown {
     char32_t Char;
@@ -63,7 +63,7 @@ class Emulator {
 enum class Colours { Sixteen, Eight, None };
 
 // Compares every cell the emulator shows with the grid: the byte's glyph and its colours.
-void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, const std::string& what,
+void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, const Text& what,
                  const std::function<char32_t(uint8_t)>& glyph = ReferenceGlyph) {
   int wrong = 0;
   for (int r = 0; r < DesignRows && wrong < 5; ++r)
@@ -162,16 +162,16 @@ TerminalCaps AnsiLike() {
   return k;
 }
 
-size_t Count(const std::string& text, const std::string& piece) {
+size_t Count(const Text& text, const Text& piece) {
   size_t n = 0;
-  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  for (size_t at = text.find(piece); at != Text::npos; at = text.find(piece, at + 1)) ++n;
   return n;
 }
 
 // The SGR sequences among the bytes.
-size_t SgrCount(const std::string& text) {
+size_t SgrCount(const Text& text) {
   size_t n = 0;
-  for (size_t at = text.find("\033["); at != std::string::npos; at = text.find("\033[", at + 1)) {
+  for (size_t at = text.find("\033["); at != Text::npos; at = text.find("\033[", at + 1)) {
     size_t end = at + 2;
     while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
     if (end < text.size() && text[end] == 'm') ++n;
@@ -187,7 +187,7 @@ struct Change {
   ScreenGrid (*Before)();
   ScreenGrid (*After)();
   // A check of the change's own bytes, where the sequence is the point; nullptr: none.
-  void (*Bytes)(const std::string& update);
+  void (*Bytes)(const Text& update);
 };
 
 ScreenGrid Top1() { return Page(1); }
@@ -231,46 +231,46 @@ ScreenGrid Blank() {
   return g;
 }
 
-void OneLineFeedAndTheNewLine(const std::string& update) {
+void OneLineFeedAndTheNewLine(const Text& update) {
   // The region was set once (rows 1 to 24), then one line feed scrolled it; the new line and
   // the status row are all that is written besides.
   EXPECT_EQ(Count(update, "\033[1;24r"), 1u) << update;
   EXPECT_EQ(Count(update, "\n"), 1u) << update;
   EXPECT_LT(update.size(), 120u) << update;
 }
-void OneReverseIndexAndTheNewLine(const std::string& update) {
+void OneReverseIndexAndTheNewLine(const Text& update) {
   EXPECT_EQ(Count(update, "\033M"), 1u) << update;
   EXPECT_LT(update.size(), 120u) << update;
 }
-void OneLineDeletedAndOneInserted(const std::string& update) {
+void OneLineDeletedAndOneInserted(const Text& update) {
   // Without a region the status row moves with a deleted line and comes back with an
   // inserted one: two sequences and the new line, never the whole page.
   EXPECT_EQ(Count(update, "\033[M"), 1u) << update;
   EXPECT_EQ(Count(update, "\033[L"), 1u) << update;
   EXPECT_LT(update.size(), 140u) << update;
 }
-void NoScrollWithoutARegion(const std::string& update) {
+void NoScrollWithoutARegion(const Text& update) {
   // Without a region a scroll would move the status row too: the rows are rewritten.
   EXPECT_EQ(Count(update, "\033[1;24r"), 0u) << update;
   EXPECT_EQ(Count(update, "\033M"), 0u) << update;
   EXPECT_GT(update.size(), 24u * 30u) << update;
 }
-void NoErase(const std::string& update) { EXPECT_EQ(Count(update, "\033[K"), 0u) << update; }
-void RegionScrolledAwayWhole(const std::string& update) {
+void NoErase(const Text& update) { EXPECT_EQ(Count(update, "\033[K"), 0u) << update; }
+void RegionScrolledAwayWhole(const Text& update) {
   // The 24 rows scrolled out in the text's colours at once, by line feeds at the region's
   // bottom (pyte carries out no counted scroll): no row needs its end erased.
-  EXPECT_EQ(Count(update, std::string(24, '\n')), 1u) << update;
+  EXPECT_EQ(Count(update, Text(24, '\n')), 1u) << update;
   EXPECT_EQ(Count(update, "\033[24S"), 0u) << update;
   EXPECT_EQ(Count(update, "\033[K"), 0u) << update;
 }
-void OneSgrEachChange(const std::string& update) {
+void OneSgrEachChange(const Text& update) {
   // Yellow on red, then white on blue: two changes, one sequence each, foreground and
   // background together.
   EXPECT_EQ(SgrCount(update), 2u) << update;
   EXPECT_EQ(Count(update, "\033[93;41m"), 1u) << update;
   EXPECT_EQ(Count(update, "\033[97;44m"), 1u) << update;
 }
-void NoRepeat(const std::string& update) { EXPECT_EQ(Count(update, "b"), 0u) << update; }
+void NoRepeat(const Text& update) { EXPECT_EQ(Count(update, "b"), 0u) << update; }
 
 const Change Changes[] = {
     {"a one-line scroll up", Xterm, Colours::Sixteen, Top1, Top2, OneLineFeedAndTheNewLine},
@@ -305,7 +305,7 @@ TEST(TerminalWriter, EachChangeShowsTheGridOnTheTerminal) {
     TerminalWriter w;
     StartWriter(w, caps, true, DesignRows, ScreenCols);
     Emulator e;
-    std::string first, update;
+    Text first, update;
     const ScreenGrid before = change.Before(), after = change.After();
     WriteGrid(w, before, first);
     e.Feed(first);
@@ -315,7 +315,7 @@ TEST(TerminalWriter, EachChangeShowsTheGridOnTheTerminal) {
     ExpectShows(e, after, change.Shade, "after");
     if (change.Bytes != nullptr) change.Bytes(update);
     // Nothing changed, nothing is written.
-    std::string again;
+    Text again;
     WriteGrid(w, after, again);
     EXPECT_EQ(again, "");
   }
@@ -329,13 +329,13 @@ TEST(TerminalWriter, LinesScrolledOneByOneCostOneChangeOfColoursEach) {
   TerminalWriter w;
   StartWriter(w, caps, true, DesignRows, ScreenCols);
   Emulator e;
-  std::string out;
+  Text out;
   WriteGrid(w, Page(1, "Top= 1"), out);
   e.Feed(out);
   for (int top = 2; top <= 7; ++top) {
     SCOPED_TRACE(top);
     const ScreenGrid g = Page(top, "Top= " + std::to_string(top));
-    std::string update;
+    Text update;
     WriteGrid(w, g, update);
     e.Feed(update);
     ExpectShows(e, g, Colours::Sixteen, "after the scroll");
@@ -371,7 +371,7 @@ TEST(TerminalWriter, EveryGridOfALongSeriesIsShownOnEveryKindOfTerminal) {
     for (int step = 0; step < 300 && !::testing::Test::HasFailure(); ++step) {
       if (step > 0) series.Change(g);
       if (step == 150) ForgetTerminal(w, DesignRows, ScreenCols);
-      std::string out;
+      Text out;
       WriteGrid(w, g, out);
       e.Feed(out);
       ExpectShows(e, g, kind.Shade, "step " + std::to_string(step));
@@ -388,7 +388,7 @@ TEST(TerminalWriter, TheBottomRightCellNeverScrollsTheScreen) {
     TerminalWriter w;
     StartWriter(w, k, true, DesignRows, ScreenCols);
     Emulator e;
-    std::string out;
+    Text out;
     WriteGrid(w, BottomRight(), out);
     e.Feed(out);
     EXPECT_EQ(e.At(0, 0).Char, U'L');
@@ -403,19 +403,19 @@ TEST(TerminalWriter, AfterAResizeOrAStopTheWholeGridIsWrittenOnce) {
   const TerminalCaps caps = Xterm();
   TerminalWriter w;
   StartWriter(w, caps, true, DesignRows, ScreenCols);
-  std::string out;
+  Text out;
   WriteGrid(w, Page(1), out);
   // The terminal shows anything now: another program's screen, say.
   Emulator e;
-  std::string garbage = "\033[42;35m";
+  Text garbage = "\033[42;35m";
   for (int i = 0; i < DesignRows * ScreenCols; ++i) garbage += static_cast<char>('!' + i % 90);
   e.Feed(garbage);
   ForgetTerminal(w, DesignRows, ScreenCols);
-  std::string whole;
+  Text whole;
   WriteGrid(w, Page(1), whole);
   e.Feed(whole);
   ExpectShows(e, Page(1), Colours::Sixteen, "after forgetting");
-  std::string again;
+  Text again;
   WriteGrid(w, Page(1), again);
   EXPECT_EQ(again, "");
 }
@@ -426,7 +426,7 @@ TEST(TerminalWriter, AWiderTerminalKeepsItsOwnColoursBeyondTheGrid) {
   StartWriter(w, caps, true, DesignRows, 100);
   Emulator e(true, DesignRows, 100);
   // The first screen, a scroll up and one down, and a page change onto shorter lines.
-  std::string out;
+  Text out;
   for (const ScreenGrid& g : {Page(1), Page(2), Page(1), FullWidth(), Page(25)}) WriteGrid(w, g, out);
   e.Feed(out);
   ExpectShows(e, Page(25), Colours::Sixteen, "the grid");
@@ -446,7 +446,7 @@ TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns
   const char32_t shown[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘', U'┌', U'─', U'a', U'e', U'o'};
   for (int i = 0; i < 11; ++i) g.Cells[3][10 + i] = Cell{bytes[i], 0x17};
   Emulator e(false);
-  std::string out;
+  Text out;
   WriteGrid(w, g, out);
   e.Feed(out);
   for (int i = 0; i < 11; ++i) EXPECT_EQ(Utf8(e.At(3, 10 + i).Char), Utf8(shown[i])) << i;
@@ -465,7 +465,7 @@ TEST(TerminalWriter, WithoutUtf8OnlyAsciiGoesOutOnEveryDescription) {
     StartWriter(w, caps, false, DesignRows, ScreenCols);
     ScreenGrid g = Page(1);
     for (int c = 0; c < 60; ++c) g.Cells[5][c] = Cell{static_cast<uint8_t>(0xB0 + c), 0x17};
-    std::string out;
+    Text out;
     WriteGrid(w, g, out);
     WriteGrid(w, Page(2), out);
     for (unsigned char ch : out) ASSERT_LT(ch, 0x80) << "on " << term;
@@ -477,16 +477,16 @@ TEST(TerminalWriter, NoticeAskingToEnlargeIsWrappedAtTheWidth) {
   TerminalWriter w;
   StartWriter(w, caps, true, 20, 30);
   Emulator e(true, 20, 30);
-  std::string out;
-  const std::string notice = "Please enlarge the terminal to at least 80 x 24 (it is 30 x 20), or press Ctrl-C to leave.";
+  Text out;
+  const Text notice = "Please enlarge the terminal to at least 80 x 24 (it is 30 x 20), or press Ctrl-C to leave.";
   WriteNotice(w, notice.c_str(), out);
   e.Feed(out);
   // Word by word on rows of at most 29 columns (the last column would wrap at once on
   // some terminals); read back, the rows give the notice.
-  std::string joined;
+  Text joined;
   int rows = 0;
   for (int r = 0; r < 20; ++r) {
-    std::string row;
+    Text row;
     for (int c = 0; c < 30; ++c) row += Utf8(e.At(r, c).Char);
     EXPECT_EQ(row.back(), ' ') << r;
     while (!row.empty() && row.back() == ' ') row.pop_back();
@@ -507,7 +507,7 @@ TEST(TerminalWriter, AGridOfAnotherHeightKeepsItsLastRowOnTheTerminalsLast) {
     TerminalWriter w;
     StartWriter(w, caps, true, termRows, ScreenCols);
     Emulator e(true, termRows, ScreenCols);
-    std::string out;
+    Text out;
     WriteGrid(w, Page(1), out);
     WriteGrid(w, Page(2), out);
     e.Feed(out);
@@ -537,22 +537,22 @@ TEST(TerminalWriter, AGridAsTallAsTheTerminalScrollsAboveItsLastRow) {
       g.Rows = rows;
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ScreenCols; ++c) {
-          const std::string line = r == rows - 1 ? "Status " + std::to_string(top) : "line " + std::to_string(top + r);
+          const Text line = r == rows - 1 ? "Status " + std::to_string(top) : "line " + std::to_string(top + r);
           g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '),
                                static_cast<uint8_t>(r == rows - 1 ? 0x30 : 0x17)};
         }
       g.Cursor = CursorState{1, 1, false};
       return g;
     };
-    std::string out;
+    Text out;
     WriteGrid(w, page(1), out);
-    std::string update;
+    Text update;
     WriteGrid(w, page(2), update);
     EXPECT_EQ(Count(update, CapWith(caps.Csr, 0, rows - 2)), 1u) << update;
     e.Feed(out + update);
     const ScreenGrid want = page(2);
     for (int r = 0; r < rows; ++r) {
-      std::string shown, wanted;
+      Text shown, wanted;
       for (int c = 0; c < 12; ++c) {
         shown += Utf8(e.At(r, c).Char);
         wanted += Utf8(ReferenceGlyph(want.Cells[r][c].Char));

@@ -17,15 +17,15 @@
 
 namespace {
 
-void Put16(std::string& b, int v) {
+void Put16(Text& b, int v) {
   b += static_cast<char>(v & 0xFF);
   b += static_cast<char>((v >> 8) & 0xFF);
 }
 
 // A compiled entry in the legacy layout with the given name, the "am" flag, "colors" and
 // "cup" (a string at index 10), and one extended string XM: as tic writes them.
-std::string MakeEntry(const std::string& names, int colours, const std::string& cup, bool wide) {
-  std::string b;
+Text MakeEntry(const Text& names, int colours, const Text& cup, bool wide) {
+  Text b;
   Put16(b, wide ? 01036 : 0432);
   Put16(b, static_cast<int>(names.size() + 1));
   Put16(b, 2);   // bw, am
@@ -47,7 +47,7 @@ std::string MakeEntry(const std::string& names, int colours, const std::string& 
   b += '\0';
   if (b.size() % 2) b += '\0';
   // The extended section: no booleans or numbers, one string XM.
-  const std::string xm = "\033[?1000%?%p1%{1}%=%th%el%;";
+  const Text xm = "\033[?1000%?%p1%{1}%=%th%el%;";
   Put16(b, 0);
   Put16(b, 0);
   Put16(b, 1);
@@ -63,13 +63,13 @@ std::string MakeEntry(const std::string& names, int colours, const std::string& 
 }
 
 // An entry's file in a terminfo directory's subdirectory (its first letter, or that in hex).
-void Put(const TempDir& dir, const std::string& sub, const std::string& name, const std::string& bytes) {
+void Put(const TempDir& dir, const Text& sub, const Text& name, const Text& bytes) {
   mkdir((dir / sub).c_str(), 0755);
   dir.Write(sub + "/" + name, bytes, 0644);
 }
 
-std::string Cup(const TerminfoEntry& e) {
-  std::string v;
+Text Cup(const TerminfoEntry& e) {
+  Text v;
   return TerminfoString(e, "cup", v) ? v : "<absent>";
 }
 
@@ -86,7 +86,7 @@ TEST(TerminfoEntry, BothNumberFormatsReadAlike) {
     EXPECT_EQ(TerminfoNumber(e, "colors"), 256);
     EXPECT_EQ(TerminfoNumber(e, "cols"), -1);
     EXPECT_EQ(Cup(e), "\033[%i%p1%d;%p2%dH");
-    std::string xm;
+    Text xm;
     ASSERT_TRUE(TerminfoString(e, "XM", xm));
     EXPECT_EQ(xm, "\033[?1000%?%p1%{1}%=%th%el%;");
     EXPECT_FALSE(TerminfoString(e, "el", xm));
@@ -96,7 +96,7 @@ TEST(TerminfoEntry, BothNumberFormatsReadAlike) {
 
 // Every entry cut short, and entries whose counts or magic are wrong, are refused whole.
 TEST(TerminfoEntry, RefusesWhatIsNoEntry) {
-  const std::string good = MakeEntry("t|test", 8, "\033[H", false);
+  const Text good = MakeEntry("t|test", 8, "\033[H", false);
   TerminfoEntry e;
   ASSERT_TRUE(ParseTerminfoEntry(good, e));
   // Cut where the extended section would begin, the rest is a whole entry without one; cut
@@ -105,13 +105,13 @@ TEST(TerminfoEntry, RefusesWhatIsNoEntry) {
   size_t legacyEnd = 12 + at(2) + at(4);
   legacyEnd += legacyEnd % 2 + 2 * at(6) + 2 * at(8) + at(10);
   for (size_t n = 0; n < good.size(); ++n) EXPECT_EQ(ParseTerminfoEntry(good.substr(0, n), e), n == legacyEnd) << n;
-  std::string badMagic = good;
+  Text badMagic = good;
   badMagic[0] = 0x1B;
   EXPECT_FALSE(ParseTerminfoEntry(badMagic, e));
-  std::string negativeCount = good;
+  Text negativeCount = good;
   negativeCount[9] = '\xff';  // string count -1...
   EXPECT_FALSE(ParseTerminfoEntry(negativeCount, e));
-  std::string hugeTable = good;
+  Text hugeTable = good;
   hugeTable[11] = 0x7F;  // a string table far past the end
   EXPECT_FALSE(ParseTerminfoEntry(hugeTable, e));
 }
@@ -119,15 +119,15 @@ TEST(TerminfoEntry, RefusesWhatIsNoEntry) {
 // A string whose offset points past its table, or that runs to the table's end without its
 // NUL, is absent, as the terminal library has it.
 TEST(TerminfoEntry, StringsOutsideTheirTableAreAbsent) {
-  std::string b = MakeEntry("t", 8, "ab", false);
+  Text b = MakeEntry("t", 8, "ab", false);
   // cup's offset: after the header, names ("t" and NUL), two flags, 14 numbers, 10 offsets.
   const size_t cupOffset = 12 + 2 + 2 + 28 + 20;
   TerminfoEntry e;
-  std::string pastEnd = b;
+  Text pastEnd = b;
   pastEnd[cupOffset] = 3;  // the table is "ab\0": offset 3 is its end
   ASSERT_TRUE(ParseTerminfoEntry(pastEnd, e));
   EXPECT_EQ(Cup(e), "<absent>");
-  std::string unterminated = b;
+  Text unterminated = b;
   unterminated[cupOffset + 2 + 2] = 'c';  // the table's NUL
   ASSERT_TRUE(ParseTerminfoEntry(unterminated, e));
   EXPECT_EQ(Cup(e), "<absent>");

@@ -26,14 +26,14 @@ namespace {
 const char* const Databases[] = {"/usr/share/terminfo", "/lib/terminfo"};
 
 // Every entry name of the databases (each under its first letter).
-std::set<std::string> AllTerms() {
-  std::set<std::string> terms;
+std::set<Text> AllTerms() {
+  std::set<Text> terms;
   for (const char* db : Databases) {
     DIR* top = opendir(db);
     if (top == nullptr) continue;
     while (dirent* letter = readdir(top)) {
       if (letter->d_name[0] == '.') continue;
-      const std::string dir = std::string(db) + "/" + letter->d_name;
+      const Text dir = Text(db) + "/" + letter->d_name;
       DIR* sub = opendir(dir.c_str());
       if (sub == nullptr) continue;
       while (dirent* e = readdir(sub))
@@ -58,14 +58,14 @@ int LibrarySetUp(const char* term, int& status) {
   return result;
 }
 
-std::string LibraryString(const char* name) {
+Text LibraryString(const char* name) {
   const char* s = tigetstr(name);
-  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? std::string("<absent>") : std::string(s);
+  return s == nullptr || s == reinterpret_cast<const char*>(-1) ? Text("<absent>") : Text(s);
 }
 
-std::string OwnString(const TerminfoEntry& e, const char* name) {
-  std::string value;
-  return TerminfoString(e, name, value) ? value : std::string("<absent>");
+Text OwnString(const TerminfoEntry& e, const char* name) {
+  Text value;
+  return TerminfoString(e, name, value) ? value : Text("<absent>");
 }
 
 // The parameterised strings the writer expands, with the parameters it gives them: rows and
@@ -96,7 +96,7 @@ const Expansion Expansions[] = {
     {"XM", {{0}, {1}}},
 };
 
-std::string LibraryExpansion(const char* cap, const std::vector<int>& p) {
+Text LibraryExpansion(const char* cap, const std::vector<int>& p) {
   const char* s = p.size() == 1 ? tiparm(cap, p[0]) : tiparm(cap, p[0], p[1]);
   return s != nullptr ? s : "<null>";
 }
@@ -104,11 +104,11 @@ std::string LibraryExpansion(const char* cap, const std::vector<int>& p) {
 }  // namespace
 
 TEST(TerminfoAgainstTheLibrary, EveryEntryReadsAlike) {
-  const std::set<std::string> terms = AllTerms();
+  const std::set<Text> terms = AllTerms();
   // ncurses-term alone holds well over a thousand entries: a short list means a missing package.
   ASSERT_GT(terms.size(), 1000u) << "install ncurses-term (scripts/deps.sh)";
   int compared = 0;
-  for (const std::string& term : terms) {
+  for (const Text& term : terms) {
     SCOPED_TRACE(term);
     int status = 0;
     if (LibrarySetUp(term.c_str(), status) != 0) {
@@ -127,7 +127,7 @@ TEST(TerminfoAgainstTheLibrary, EveryEntryReadsAlike) {
     for (int i = 0; i < TerminfoNumberCount; ++i) {
       // The library puts the screen's size (or 80 x 24) in cols and lines; the reader asks
       // the terminal for its size and never reads them.
-      if (std::string(TerminfoNumberNames[i]) == "cols" || std::string(TerminfoNumberNames[i]) == "lines") continue;
+      if (Text(TerminfoNumberNames[i]) == "cols" || Text(TerminfoNumberNames[i]) == "lines") continue;
       const int library = tigetnum(TerminfoNumberNames[i]);
       EXPECT_EQ(TerminfoNumber(own, TerminfoNumberNames[i]), library < 0 ? -1 : library) << TerminfoNumberNames[i];
     }
@@ -139,7 +139,7 @@ TEST(TerminfoAgainstTheLibrary, EveryEntryReadsAlike) {
     for (const char* name : {"AX", "XT", "Tc", "RGB"}) EXPECT_EQ(TerminfoFlag(own, name), tigetflag(name) > 0) << name;
     EXPECT_EQ(TerminfoNumber(own, "RGB"), tigetnum("RGB") < 0 ? -1 : tigetnum("RGB"));
     for (const Expansion& x : Expansions) {
-      const std::string cap = LibraryString(x.Name);
+      const Text cap = LibraryString(x.Name);
       if (cap == "<absent>") continue;
       for (const std::vector<int>& p : x.Params)
         EXPECT_EQ(ExpandTerminfo(cap, p.data(), static_cast<int>(p.size())), LibraryExpansion(cap.c_str(), p))

@@ -33,7 +33,7 @@ Text RowWithHelp(const ScreenGrid& before, int row) {
   } else {
     window = "\xBA " + PadRight(ExpectedHelp[static_cast<size_t>(row - 8)], 44, ' ') + "\xBA";
   }
-  return text.replace(16, 47, window);
+  return std::string(text).replace(16, 47, window);
 }
 
 using HelpWindow = FindHelpViewer;

@@ -1,0 +1,10 @@
+#include "text/no_memory.h"
+
+#include <stdlib.h>
+
+NoMemoryHandler OnNoMemory = nullptr;
+
+void NoMemory() {
+  if (OnNoMemory != nullptr) OnNoMemory();
+  abort();
+}
