@@ -2,7 +2,6 @@
 #include "runtime/heap.h"
 
 #include <stdlib.h>
-#include <new>
 #include "text/list.h"
 
 #include "runtime/run_error.h"
