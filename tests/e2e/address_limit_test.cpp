@@ -142,7 +142,10 @@ TEST(AddressLimit, WhereverTheReadersOwnCodeRunsItStartsOrEndsWithError203NeverB
               static_cast<unsigned long>(lowest203 / KiB), static_cast<unsigned long>(lowestClean / KiB));
 
   // On a terminal, which needs its description and its screen as well: from the lowest
-  // limit of an error 203 to past the lowest clean run, the first screen or the one line.
+  // limit of an error 203 to past the lowest clean run, the first screen, the one line, or
+  // the start-up's own refusal when the memory test finds too little ("Insufficient Memory
+  // to Execute", which a key ends with exit code 0).
+  const char* refusal = "Insufficient Memory to Execute";
   for (rlim_t limit = lowest203; limit <= lowestClean + 128 * KiB; limit += 4 * Page) {
     SCOPED_TRACE("on a terminal, " + std::to_string(limit / KiB) + " KiB");
     PtyProgram p;
@@ -150,11 +153,18 @@ TEST(AddressLimit, WhereverTheReadersOwnCodeRunsItStartsOrEndsWithError203NeverB
     o.Args = {"--as=" + std::to_string(limit), "--", reader};
     ASSERT_TRUE(p.Start("/usr/bin/prlimit", o));
     const bool shown = p.WaitUntil(
-        [&] { return p.RowText(25).find("Top= 1/60") != std::string::npos || p.ScreenText().find("Error 203") != std::string::npos; },
-        "the first screen or error 203");
+        [&] {
+          return p.RowText(25).find("Top= 1/60") != std::string::npos ||
+                 p.ScreenText().find("Error 203") != std::string::npos ||
+                 p.ScreenText().find(refusal) != std::string::npos;
+        },
+        "the first screen, error 203 or the memory test's refusal");
     if (shown && p.RowText(25).find("Top= 1/60") != std::string::npos) {
       EXPECT_EQ(p.RowText(1).substr(0, 7), "Line 1 ");
       p.Send("q");
+      EXPECT_EQ(p.WaitExit(), 0);
+    } else if (shown && p.ScreenText().find(refusal) != std::string::npos) {
+      p.Send("x");
       EXPECT_EQ(p.WaitExit(), 0);
     } else {
       EXPECT_EQ(p.WaitExit(), 203);

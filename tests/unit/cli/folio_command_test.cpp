@@ -294,7 +294,7 @@ TEST_F(FolioCommandTest, AFailedBuildLeavesTheOutputAsItWas) {
 // The built reader with its ELF header's first byte changed: the stamp still fits, but no
 // machine would run it.
 std::string NotAnElfProgram() {
-  std::string program = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  std::string program = TempDir::Read(FOLIO_X86_64_READER_PROGRAM);
   program[0] = 'X';
   return program;
 }
@@ -351,7 +351,7 @@ TEST_F(FolioCommandTest, EveryErrorIsOneClearLine) {
        "bad-arch.toml:1: \"arch\" must be \"x86_64\" or \"aarch64\"", 1},
       {{"build", "-o", out, Input("doc-arch.toml", "[[document]]\nfile = \"good.txt\"\narch = \"aarch64\"\n")},
        "doc-arch.toml:3: \"arch\" belongs to the whole catalogue", 1},
-      {{"build", "-o", out, "--arch", "aarch64", "--stub", FOLIO_BINARY_DIR "/src/app/folio-reader", good},
+      {{"build", "-o", out, "--arch", "aarch64", "--stub", FOLIO_X86_64_READER_PROGRAM, good},
        "folio-reader: a reader program for x86_64, but --arch asks for aarch64", 1},
       {{"build", "-o", out, "--stub", Input("no-elf", NotAnElfProgram()), good},
        "no-elf: the program at its front is not an ELF executable", 1},
@@ -508,7 +508,7 @@ status-colours = "light green on magenta"
   const FolioRun run = Folio({"list", file});
   EXPECT_EQ(run.Status, 0) << run.Err;
   const std::string expected = file + ": catalogue of 2 documents\n"
-      "program: " + std::to_string(TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader").size()) + " bytes, for x86_64\n"
+      "program: " + std::to_string(TempDir::Read(FOLIO_X86_64_READER_PROGRAM).size()) + " bytes, for x86_64\n"
       "title: \"The Guide\" in yellow on red\n"
       "backdrop: \"\xE2\x96\x93\" (0xB2) in blue on black\n"
       "  #  title                                     lines  packed  print  text colours / status colours\n"
@@ -738,7 +738,7 @@ TEST_F(FolioCommandTest, MarkdownIsKnownByItsNameOrByTheSettingsAndTitledByItsFi
 }
 
 TEST_F(FolioCommandTest, AnotherReaderProgramGoesInFrontOnlyWhenItsStampIsRight) {
-  const std::string reader = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  const std::string reader = TempDir::Read(FOLIO_X86_64_READER_PROGRAM);
   const std::string input = Input("a.txt", "a\n");
   const std::string file = Build({"--stub", Input("reader", reader), input});
   EXPECT_EQ(TempDir::Read(file).substr(0, reader.size()), reader);
@@ -751,7 +751,7 @@ TEST_F(FolioCommandTest, AnotherReaderProgramGoesInFrontOnlyWhenItsStampIsRight)
 }
 
 TEST_F(FolioCommandTest, TheDefaultProgramIsTheBuiltReader) {
-  const std::string reader = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  const std::string reader = TempDir::Read(FOLIO_X86_64_READER_PROGRAM);
   const std::string file = Build({Input("a.txt", "a\n")});
   std::string bytes;
   const ReaderFileView view = View(file, bytes);
@@ -763,7 +763,7 @@ TEST_F(FolioCommandTest, TheDefaultProgramIsTheBuiltReader) {
 // brings its own, which --arch may only confirm. Where this folio was built without the
 // aarch64 reader, asking for it says why.
 TEST_F(FolioCommandTest, TheMachineOfTheReaderIsChosenByArchTheManifestOrTheStub) {
-  const std::string x86 = TempDir::Read(FOLIO_BINARY_DIR "/src/app/folio-reader");
+  const std::string x86 = TempDir::Read(FOLIO_X86_64_READER_PROGRAM);
   const std::string arm = FOLIO_AARCH64_READER_PROGRAM[0] ? TempDir::Read(FOLIO_AARCH64_READER_PROGRAM) : "";
   const std::string text = Input("a.txt", "a\n");
   const std::string armManifest = Input("arm.toml", "arch = \"aarch64\"\n[[document]]\nfile = \"a.txt\"\n");
