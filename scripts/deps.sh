@@ -3,15 +3,17 @@
 #   scripts/deps.sh demo          what building folio and its reader needs (scripts/demo.sh)
 #   scripts/deps.sh test          the demo's set and everything the tests need: the test tools
 #                                 and terminal emulators, the print service, the package's tools,
-#                                 debootstrap, and the aarch64 reader's cross build and emulator
+#                                 debootstrap, and the aarch64 reader's cross build (with musl
+#                                 for arm64, which adds the arm64 architecture) and emulator
 #   scripts/deps.sh --list SET    the set's packages, one a line; installs nothing
 # Each stage of apt's work is a line with its count of packages; on a terminal apt's progress
 # shows beside it. apt's own lines go to a log, shown only when a stage fails.
 set -euo pipefail
 
-# Building folio and the reader: the compiler and cmake; the terminal descriptions the reader
-# reads (it reads them itself, with no terminal library); the libraries of the folio command.
-demo_packages=(build-essential cmake pkg-config ncurses-base
+# Building folio and the reader: the compiler and cmake; musl, which the reader is linked
+# against; the terminal descriptions the reader reads (it reads them itself, with no terminal
+# library); the libraries of the folio command.
+demo_packages=(build-essential cmake pkg-config musl-dev ncurses-base
                libcli11-dev libtomlplusplus-dev libicu-dev libmd4c-dev libxxhash-dev)
 
 # The tests, the benchmarks and the Debian package, on top of the demo's set.
@@ -26,6 +28,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev libncurse
 test_emulator_packages=(tmux python3-pyte python3-gi python3-gi-cairo gir1.2-vte-2.91 xvfb xauth)
 # The file systems that the saving tests make and mount.
 test_filesystem_packages=(e2fsprogs fuse3 libfuse3-dev)
+# musl for the aarch64 reader: a package of the arm64 architecture (multiarch), added to apt
+# for it on an amd64 machine.
+test_arm64_packages=(musl-dev:arm64)
 
 usage() {
   echo "usage: scripts/deps.sh demo|test  (or --list demo|test)" >&2
@@ -142,3 +147,33 @@ if [ ${#missing[@]} -gt 0 ]; then
   update_lists ""
   install_packages "${missing[@]}"
 fi
+
+# The arm64 packages need arm64 package lists. The build goes on without them (and makes no
+# aarch64 reader), so a failure here is reported, not fatal; and an architecture added here
+# whose lists cannot be had is removed again, so that apt works as it did before.
+[ "$set_name" = test ] || exit 0
+[ "$(dpkg --print-architecture)" = amd64 ] || exit 0
+mapfile -t missing < <(missing_of "${test_arm64_packages[@]}")
+[ ${#missing[@]} -eq 0 ] && exit 0
+without_arm64() {
+  echo "deps.sh: $1; the build makes no aarch64 reader." >&2
+  echo "deps.sh: a source without arm64 lists can be kept to amd64 with 'Architectures: amd64' (deb822)" \
+       "or '[arch=amd64]' (sources.list), then run scripts/deps.sh again." >&2
+  exit 0
+}
+need_root "${missing[*]}"
+added=""
+if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  echo "deps.sh: adding the arm64 architecture for ${missing[*]}"
+  "${as_root[@]}" dpkg --add-architecture arm64
+  added=yes
+fi
+if ! update_lists " (with arm64)"; then
+  if [ -n "$added" ]; then
+    "${as_root[@]}" dpkg --remove-architecture arm64
+    apt_with_progress update || true
+  fi
+  without_arm64 "the package lists for arm64 cannot be had"
+fi
+install_options=(--no-install-recommends)
+install_packages "${missing[@]}" || without_arm64 "${missing[*]} cannot be installed"

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "sys/write_all.h"
+#include "terminal/reserved_signals.h"
 
 volatile sig_atomic_t TerminalResumed = 0;
 volatile sig_atomic_t TerminalResized = 0;
@@ -141,6 +142,7 @@ void InstallTerminalSignals(int terminalFd) {
   if (tcgetattr(terminalFd, &UserMode) == 0) HaveUserMode = 1;
   for (int sig : EndingSignals) CatchIfDefault(sig, OnEndingSignal);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) CatchIfDefault(sig, OnEndingSignal);
+  CatchReservedSignals(OnEndingSignal);
   for (int sig : CrashSignals) Catch(sig, OnCrash);
   for (int sig : CoreSignals) CatchIfDefault(sig, OnCrash);
   Catch(SIGWINCH, OnResize);
@@ -187,6 +189,7 @@ void RemoveTerminalSignals() {
   if (HaveUserMode) tcsetattr(TerminalFd, TCSADRAIN, &UserMode);
   for (int sig : EndingSignals) sigaction(sig, &OldActions[sig], nullptr);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &OldActions[sig], nullptr);
+  RestoreReservedSignals();
   for (int sig : CrashSignals) sigaction(sig, &OldActions[sig], nullptr);
   for (int sig : CoreSignals) sigaction(sig, &OldActions[sig], nullptr);
   sigaction(SIGWINCH, &OldActions[SIGWINCH], nullptr);

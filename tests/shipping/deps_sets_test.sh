@@ -2,7 +2,8 @@
 # scripts/deps.sh against stand-ins for apt-get, dpkg, dpkg-query and id, on a machine where
 # nothing is installed: the demo's set is what building folio needs and no test tool, asks for
 # no recommended packages and never adds the arm64 architecture; the test set adds the test
-# tools and the terminal emulators; each stage is a line with its count;
+# tools and the terminal emulators, and the arm64 architecture for musl-dev:arm64 alone; each
+# stage is a line with its count;
 # without root or sudo it says so and installs nothing; with everything there it does nothing.
 # Usage: deps_sets_test.sh SOURCE_DIR
 set -uo pipefail
@@ -69,7 +70,7 @@ test_tools='gtest|gmock|benchmark|vterm|cups|lintian|debootstrap|qemu|aarch64|ar
 run_deps demo 0
 [ "$status" -eq 0 ] || fail "deps.sh demo failed ($status): $out"
 demo=$(installed_by_call build-essential)
-for needed in build-essential cmake pkg-config ncurses-base libcli11-dev libtomlplusplus-dev \
+for needed in build-essential cmake pkg-config musl-dev ncurses-base libcli11-dev libtomlplusplus-dev \
               libicu-dev libmd4c-dev libxxhash-dev; do
   grep -qx "$needed" <<<"$demo" || fail "the demo's set lacks $needed: $(echo $demo)"
 done
@@ -91,8 +92,11 @@ for needed in $demo libgtest-dev libvterm-dev libncurses-dev ncurses-term cups-d
               tmux python3-pyte python3-gi gir1.2-vte-2.91 xvfb xauth; do
   grep -qx -- "$needed" <<<"$tested" || fail "the test set lacks $needed"
 done
-# The aarch64 reader needs no library of its machine: no set adds an architecture to apt.
-if grep -q 'add-architecture' "$calls"; then fail "the test set adds an architecture: $(cat "$calls")"; fi
+# The aarch64 reader needs musl of its machine: the arm64 architecture, and from it that alone.
+grep -qx 'dpkg --add-architecture arm64' "$calls" || fail "the test set does not add the arm64 architecture: $(cat "$calls")"
+arm64=$(installed_by_call 'musl-dev:arm64')
+[ "$arm64" = "musl-dev:arm64" ] || fail "the arm64 install is not musl-dev:arm64 alone: $(echo $arm64)"
+if grep -q ':arm64' <<<"$tested"; then fail "the test set's main install holds arm64 packages: $(echo $tested)"; fi
 
 run_deps demo 1000
 [ "$status" -ne 0 ] || fail "deps.sh as a user without sudo succeeded: $out"
