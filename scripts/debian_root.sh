@@ -5,7 +5,8 @@
 # The root lives in build/debian-roots/CODENAME and is kept for the next run. Each run copies
 # the source tree (the files git knows of) afresh into /folio in the root, mounts /proc, /dev
 # and /dev/pts there, and runs COMMAND in /folio: by default it installs the test set of
-# scripts/deps.sh, builds folio without sanitizers and runs the unit and end-to-end tests.
+# scripts/deps.sh, builds folio for Release (so that the end-to-end tests run the readers that
+# ship, against musl) and runs the unit and end-to-end tests.
 # FOLIO_DEBIAN_MIRROR names another mirror than the one in /etc/apt/sources*.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
@@ -147,7 +148,7 @@ if [ $# -eq 0 ]; then
     echo "installing the test set of scripts/deps.sh (log: build/debian-roots/'"$codename"'/folio/$log)"
     if ! scripts/deps.sh test > "$log" 2>&1; then tail -n 40 "$log"; exit 1; fi
     echo "building folio without sanitizers"
-    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=OFF -DFOLIO_DEBIAN_ROOTS= \
+    if ! cmake -S . -B build/root -DCMAKE_BUILD_TYPE=Release -DFOLIO_SANITIZE=OFF -DFOLIO_DEBIAN_ROOTS= \
       > "$log" 2>&1; then
       cat "$log"
       exit 1
