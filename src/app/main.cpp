@@ -1,10 +1,9 @@
 // The reader's entry point: find the own file, answer a request of the command line, or take
 // the terminal (or, in a pipe, write the documents as text), run, give the terminal back, then
 // report an error if one ended the run.
-#include <unistd.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/own_path.h"
@@ -12,10 +11,10 @@
 #include "app/reader_commands.h"
 #include "app/reader_main.h"
 #include "runtime/run_error.h"
+#include "store/data_start.h"
 #include "sys/write_all.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_signals.h"
-#include "store/data_start.h"
 #include "text/escape_controls.h"
 #include "text/no_memory.h"
 

@@ -9,11 +9,11 @@
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
 #include "screen/console.h"
-#include "text/escape_controls.h"
-#include "text/utf8.h"
-#include "sys/write_all.h"
 #include "store/container.h"
 #include "store/loaded_text.h"
+#include "sys/write_all.h"
+#include "text/escape_controls.h"
+#include "text/utf8.h"
 #include "verify/self_verify.h"
 
 namespace {

@@ -2,11 +2,10 @@
 // run, so that its errors end with the same numbered reports and exit codes.
 #include "app/reader_commands.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <errno.h>
 
 #include "app/clean_run.h"
 #include "app/plain_output.h"

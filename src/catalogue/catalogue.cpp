@@ -4,11 +4,11 @@
 
 #include <string.h>
 
+#include "runtime/heap.h"
+#include "screen/console.h"
 #include "screen/grid.h"
 #include "screen/key_codes.h"
 #include "screen/list_box.h"
-#include "runtime/heap.h"
-#include "screen/console.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "viewer/viewer.h"

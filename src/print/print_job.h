@@ -4,8 +4,6 @@
 
 #include "text/text.h"
 
-#include "text/text.h"
-
 // Whether the printer can take a job now.
 bool PrinterReady();
 // Shows the grid (so that the user sees any "Printing.. " window while the printer works)

@@ -2,21 +2,20 @@
 // answer read from a pipe, within a time limit.
 #include "print/print_queue.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdint.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <errno.h>
-#include <stdint.h>
-#include <string.h>
-#include "text/list.h"
-
 #include "sys/write_all.h"
 #include "text/glyphs.h"
+#include "text/list.h"
 #include "text/utf8.h"
 
 extern char** environ;

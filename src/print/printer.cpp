@@ -2,20 +2,19 @@
 // written whole.
 #include "print/printer.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <errno.h>
-#include <stdlib.h>
-
 #include "print/print_queue.h"
-#include "text/utf8.h"
 #include "sys/write_all.h"
+#include "text/utf8.h"
 
 namespace {
 

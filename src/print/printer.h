@@ -9,7 +9,6 @@
 #pragma once
 
 #include <stdint.h>
-#include "text/text.h"
 
 #include "text/text.h"
 

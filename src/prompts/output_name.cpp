@@ -4,10 +4,9 @@
 // goes on.
 #include "prompts/output_name.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <errno.h>
 
 #include "prompts/message.h"
 #include "screen/toolkit.h"

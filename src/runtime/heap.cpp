@@ -2,9 +2,9 @@
 #include "runtime/heap.h"
 
 #include <stdlib.h>
-#include "text/list.h"
 
 #include "runtime/run_error.h"
+#include "text/list.h"
 
 size_t HeapInUse = 0;
 size_t HeapLimit = 0;

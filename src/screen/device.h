@@ -5,9 +5,9 @@
 #pragma once
 
 #include <stdint.h>
-#include "text/text.h"
 
 #include "screen/grid.h"
+#include "text/text.h"
 
 // One input event as the rest of the program sees it: a PC key code (plain keys their
 // character code, extended keys 128 + scan code, mouse events 128 to 133). IsText marks a

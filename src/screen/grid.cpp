@@ -1,8 +1,9 @@
 // The cell model's storage and its clipped cell access.
 #include "screen/grid.h"
 
-#include "text/list.h"
 #include <string.h>
+
+#include "text/list.h"
 
 ScreenGrid Screen = {};
 

@@ -9,11 +9,10 @@
 // item row or 0x19 on the last.
 #include "screen/list_box.h"
 
-#include "text/list.h"
-
 #include "screen/grid.h"
 #include "screen/key_codes.h"
 #include "screen/toolkit.h"
+#include "text/list.h"
 
 namespace {
 

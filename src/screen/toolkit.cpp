@@ -3,12 +3,11 @@
 
 #include <sys/stat.h>
 
-#include "text/list.h"
-#include "text/text.h"
-
 #include "screen/device.h"
 #include "screen/grid.h"
 #include "screen/key_codes.h"
+#include "text/list.h"
+#include "text/text.h"
 
 bool MousePresent = false;
 

@@ -2,12 +2,11 @@
 // record or the catalogue's header and directory, and one document's packed text.
 #include "store/container.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <errno.h>
-#include <string.h>
 
 #include "runtime/heap.h"
 #include "runtime/run_error.h"

@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "text/text.h"
 #include "store/format.h"
 #include "store/line_table.h"
+#include "text/text.h"
 
 constexpr size_t DirectoryBytes = MaxDocuments * sizeof(DocumentRecord);  // 16,750
 constexpr size_t PackedBufferBytes = MaxPackedSize;                         // 50,000

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
 #include "text/text.h"
 
 constexpr size_t IntegrityTextLength = 50;

@@ -1,9 +1,8 @@
 // Reads that go on after an interruption or a short read.
 #include "sys/read_all.h"
 
-#include <unistd.h>
-
 #include <errno.h>
+#include <unistd.h>
 
 ssize_t ReadAt(int fd, void* into, size_t count, off_t offset) {
   size_t done = 0;

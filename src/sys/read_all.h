@@ -2,9 +2,8 @@
 // interrupted or that gave only a part.
 #pragma once
 
-#include <sys/types.h>
-
 #include <stddef.h>
+#include <sys/types.h>
 
 // Reads up to count bytes at offset, stopping early only where the file ends. Returns the
 // number of bytes read, or -1 with errno set.

@@ -1,14 +1,13 @@
 // The temporary file, flush, rename and directory flush of a whole-file replacement.
 #include "sys/replace_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <errno.h>
-#include <stdio.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "sys/closing_descriptor.h"
 #include "sys/held_signals.h"

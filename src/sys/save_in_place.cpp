@@ -2,17 +2,16 @@
 // and flush on the descriptors it gave.
 #include "sys/save_in_place.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "text/list.h"
-#include <errno.h>
-
 #include "sys/held_signals.h"
 #include "sys/replace_file.h"
 #include "sys/write_all.h"
+#include "text/list.h"
 
 namespace {
 

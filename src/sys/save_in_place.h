@@ -5,9 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "text/text.h"
-
 #include "sys/closing_descriptor.h"
+#include "text/text.h"
 
 // The step of a save that failed. Changed: the name no longer leads to the file that was
 // looked at (another program renamed or replaced it meanwhile), and nothing was written.

@@ -1,9 +1,8 @@
 // Writing a run of bytes whole to a file descriptor.
 #include "sys/write_all.h"
 
-#include <unistd.h>
-
 #include <errno.h>
+#include <unistd.h>
 
 int WriteAll(int fd, const char* bytes, size_t size) {
   size_t done = 0;

@@ -1,9 +1,9 @@
 // Writing a run of bytes whole to a file descriptor.
 #pragma once
 
+#include <stddef.h>
 #include <sys/types.h>
 
-#include <stddef.h>
 #include "text/text.h"
 
 // Writes all the bytes, going on after a write that a signal interrupted or that took only a

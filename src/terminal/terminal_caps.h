@@ -3,9 +3,8 @@
 // the key decoder use, with any padding taken out.
 #pragma once
 
-#include "text/text.h"
-
 #include "terminal/terminal_keys.h"
+#include "text/text.h"
 
 struct TerminalCaps {
   // Cursor: absolute address, and the cheaper moves where the terminal has them.

@@ -2,29 +2,27 @@
 // and the mouse, follows resizes, and takes the terminal and gives it back.
 #include "terminal/terminal_device.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <errno.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
-#include "text/list.h"
-#include "text/text.h"
-#include "text/list.h"
+#include <unistd.h>
 
 #include "print/printer.h"
+#include "screen/key_codes.h"
+#include "screen/tick_count.h"
+#include "screen/toolkit.h"
+#include "sys/write_all.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_input.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
-#include "screen/key_codes.h"
-#include "screen/tick_count.h"
-#include "screen/toolkit.h"
-#include "sys/write_all.h"
+#include "text/list.h"
+#include "text/text.h"
 
 namespace {
 

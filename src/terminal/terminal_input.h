@@ -7,11 +7,11 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include "text/text.h"
-#include "text/list.h"
 
 #include "screen/device.h"
 #include "terminal/terminal_caps.h"
+#include "text/list.h"
+#include "text/text.h"
 
 // A mouse report: the pointer's cell (1-based) and what happened there.
 struct MouseReport {

@@ -2,11 +2,10 @@
 // stop.
 #include "terminal/terminal_signals.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <errno.h>
 #include <string.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "sys/write_all.h"
 #include "terminal/reserved_signals.h"

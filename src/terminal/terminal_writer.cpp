@@ -5,9 +5,9 @@
 
 #include <string.h>
 
-#include "text/glyphs.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_glyphs.h"
+#include "text/glyphs.h"
 #include "text/utf8.h"
 
 namespace {

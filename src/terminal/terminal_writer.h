@@ -7,10 +7,10 @@
 #pragma once
 
 #include <stdint.h>
-#include "text/text.h"
 
 #include "screen/grid.h"
 #include "terminal/terminal_caps.h"
+#include "text/text.h"
 
 // How one code page 437 byte goes to the terminal: its bytes, and whether they are in the
 // line-drawing set.

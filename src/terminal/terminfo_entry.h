@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
 #include "text/text.h"
 
 // Where each section lies in Bytes. Counts and offsets are those of the file once checked.

@@ -2,11 +2,10 @@
 #include "terminal/terminfo_find.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "sys/closing_descriptor.h"
 #include "sys/read_all.h"

@@ -1,9 +1,8 @@
 // Finding a terminal's compiled terminfo entry along the places where systems keep them.
 #pragma once
 
-#include "text/text.h"
-
 #include "terminal/terminfo_entry.h"
+#include "text/text.h"
 
 // The directories searched, in order: $TERMINFO, ~/.terminfo, each of $TERMINFO_DIRS, then
 // the usual system directories. Empty entries of the variables are skipped.

@@ -1,8 +1,8 @@
 // The terminfo parameter language: a stack machine over numbers that writes as it goes.
 #include "terminal/terminfo_params.h"
 
-#include <stdio.h>
 #include <limits.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {

@@ -1,9 +1,8 @@
 // Code page 437 text as UTF-8 and back, and the one strict UTF-8 decoder.
 #include "text/utf8.h"
 
-#include "text/list.h"
-
 #include "text/glyphs.h"
+#include "text/list.h"
 
 namespace {
 

@@ -2,11 +2,10 @@
 // before its last five, against the sum stored in its last four.
 #include "verify/self_verify.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <errno.h>
 
 #include "prompts/message.h"
 #include "prompts/pause.h"

@@ -1,14 +1,13 @@
 // Printing the lines on the screen or the whole document. Each command's bytes are
 // gathered first and handed to the printer as one job: lines as stored, each ended by
 // CR LF, and a form-feed line at the end of the job.
-#include "text/text.h"
-
-#include "prompts/message.h"
 #include "print/print_job.h"
 #include "print/printer.h"
-#include "text/utf8.h"
+#include "prompts/message.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "text/text.h"
+#include "text/utf8.h"
 #include "viewer/viewer.h"
 
 namespace {

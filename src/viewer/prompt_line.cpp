@@ -2,10 +2,9 @@
 // the status line and past the row, and the viewer's full redraw after the prompt wipes it.
 #include "viewer/prompt_line.h"
 
-#include "screen/grid.h"
-
 #include "prompts/message.h"
 #include "screen/console.h"
+#include "screen/grid.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
 

@@ -2,8 +2,6 @@
 // document's lines are written as a Linux text file, UTF-8 with each line ended by LF.
 #include <limits.h>
 
-#include "text/text.h"
-
 #include "prompts/output_name.h"
 #include "screen/console.h"
 #include "screen/device.h"
@@ -11,6 +9,7 @@
 #include "screen/key_codes.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "text/text.h"
 #include "text/utf8.h"
 #include "viewer/save_file.h"
 #include "viewer/viewer.h"

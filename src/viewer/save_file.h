@@ -5,8 +5,6 @@
 
 #include "text/text.h"
 
-#include "text/text.h"
-
 // Writes the bytes as the file whose name was typed (code page 437; the file's name on disk
 // is its UTF-8 form). True when saved, which a notice says until the next key; when false,
 // the user declined to replace the file, or the message line has said why.
