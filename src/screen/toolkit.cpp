@@ -38,16 +38,18 @@ FrameChars FrameFor(int style) {
 
 }  // namespace
 
-void PutText(int col, int row, int fg, int bg, const Text& text) {
+void PutText(int col, int row, int fg, int bg, const Text& text) { PutBytes(col, row, fg, bg, text.data(), text.size()); }
+
+void PutBytes(int col, int row, int fg, int bg, const char* bytes, size_t count) {
   const uint8_t attr = MakeAttr(fg, bg);
-  const size_t length = text.size() < 80 ? text.size() : 80;
+  const size_t length = count < 80 ? count : 80;
   int c = col, r = row;
   for (size_t i = 0; i < length; ++i) {
     if (c > ScreenCols) {
       c = 1;
       ++r;
     }
-    SetCell(c, r, static_cast<uint8_t>(text[i]), attr);
+    SetCell(c, r, static_cast<uint8_t>(bytes[i]), attr);
     ++c;
   }
 }

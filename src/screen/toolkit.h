@@ -15,6 +15,8 @@ constexpr int AlertFg = 14, AlertBg = 4;
 // Writes text from the cell on, without moving the cursor; cut to 80 characters, running on
 // to the next row past column 80.
 void PutText(int col, int row, int fg, int bg, const Text& text);
+// The same for count bytes (at most 80 are shown).
+void PutBytes(int col, int row, int fg, int bg, const char* bytes, size_t count);
 // Cut to 80; a text shorter than the width starts at col1 + (width - length) div 2.
 void PutTextCentred(int col1, int col2, int row, int fg, int bg, const Text& text);
 // The frame on the rectangle's edge, the interior cleared to spaces in the same colours.

@@ -19,15 +19,15 @@ constexpr int FirstReserved = 32;
 
 }  // namespace
 
-// The return from a handler: the rt_sigreturn system call, which x86-64 needs named in the
-// action (aarch64 has one of its own in the vDSO and takes ours alike).
-extern "C" void FolioSignalReturn();
+// The return from a handler, named in the action on x86-64: the rt_sigreturn system call.
+// aarch64 takes the kernel's own from the vDSO when the action names none.
 #if defined(__x86_64__)
-asm(".text\n.globl FolioSignalReturn\n.type FolioSignalReturn,@function\n"
-    "FolioSignalReturn:\n\tmov $15, %rax\n\tsyscall\n");
+extern "C" __attribute__((naked)) void FolioSignalReturn() { asm("mov $15, %eax\n\tsyscall"); }
+constexpr unsigned long ReturnFlags = RestorerFlag;
+void (*const SignalReturn)() = FolioSignalReturn;
 #elif defined(__aarch64__)
-asm(".text\n.globl FolioSignalReturn\n.type FolioSignalReturn,%function\n"
-    "FolioSignalReturn:\n\tmov x8, #139\n\tsvc #0\n");
+constexpr unsigned long ReturnFlags = 0;
+void (*const SignalReturn)() = nullptr;
 #else
 #error "the return from a signal handler is written for x86-64 and aarch64 only"
 #endif
@@ -51,8 +51,8 @@ void CatchReservedSignals(void (*handler)(int)) {
     if (!KernelSigaction(sig, nullptr, &old) || old.Handler != SIG_DFL) continue;
     KernelAction action{};
     action.Handler = handler;
-    action.Flags = RestorerFlag;
-    action.Restorer = FolioSignalReturn;
+    action.Flags = ReturnFlags;
+    action.Restorer = SignalReturn;
     action.Mask = ~uint64_t{0};
     if (KernelSigaction(sig, &action, nullptr)) {
       Kept[sig] = old;

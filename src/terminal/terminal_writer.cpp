@@ -281,7 +281,7 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
     int most = 0;
     for (int r = 0; r < w.Rows; ++r)
       for (const Cell& cell : grid.Cells[r]) {
-        const int key = LookKey(k, cell.Attr);
+        const int key = w.LookKeys[cell.Attr];
         if (IsBlank(cell.Char) && ++counts[key] > most) {
           most = counts[key];
           look = key;
@@ -515,6 +515,7 @@ int DefaultLookKey(const TerminalCaps& caps) {
 
 void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int termRows, int termCols) {
   w.Caps = &caps;
+  for (int attr = 0; attr < 256; ++attr) w.LookKeys[attr] = static_cast<int16_t>(LookKey(caps, static_cast<uint8_t>(attr)));
   for (int b = 0; b < 256; ++b) {
     GlyphBytes& g = w.Glyphs[b];
     g = GlyphBytes{{0, 0, 0, 0}, 0, false};
@@ -596,12 +597,11 @@ const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
 }  // namespace
 
 void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
-  const TerminalCaps& k = *w.Caps;
   const ScreenGrid& grid = FittedToRows(presented, w.Rows);
   if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
   static int looks[MaxScreenRows][ScreenCols];
   for (int r = 0; r < w.Rows; ++r)
-    for (int c = 0; c < ScreenCols; ++c) looks[r][c] = LookKey(k, grid.Cells[r][c].Attr);
+    for (int c = 0; c < ScreenCols; ++c) looks[r][c] = w.LookKeys[grid.Cells[r][c].Attr];
   // The last row stands outside the scroll region. It is written first where its change is
   // in the look the terminal writes in now, else last: one change of colours fewer per
   // update where the status row and the text alternate.

@@ -31,6 +31,8 @@ struct ShownCell {
 struct TerminalWriter {
   const TerminalCaps* Caps = nullptr;
   GlyphBytes Glyphs[256];
+  // LookKey of every attribute byte, worked out once: the update looks up every cell's.
+  int16_t LookKeys[256];
   ShownCell Cells[MaxScreenRows][ScreenCols];
   // The terminal's size, for telling whether the grid covers all of it, and the rows drawn:
   // the terminal's, MaxScreenRows at the most. A grid of another height is shown with its

@@ -55,6 +55,21 @@ size_t FormatNumber(const Text& cap, size_t i, Machine& m, Text& out) {
   while (i < cap.size() && n < sizeof format - 2 && strchr("-+# 0123456789.", cap[i]) != nullptr)
     format[n++] = cap[i++];
   if (i >= cap.size() || strchr("doxX", cap[i]) == nullptr) return i;
+  if (n == 1 && cap[i] == 'd') {
+    // The plain decimal of every cursor move, without printf's machinery.
+    long long value = m.Pop();
+    char digits[24];
+    size_t at = sizeof digits;
+    const bool negative = value < 0;
+    unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(value) : value;
+    do {
+      digits[--at] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[--at] = '-';
+    out.append(digits + at, sizeof digits - at);
+    return i + 1;
+  }
   format[n++] = cap[i];
   format[n] = '\0';
   char number[64];

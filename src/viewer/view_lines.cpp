@@ -3,6 +3,7 @@
 // whole whenever the top line changes or the terminal's height does; the status line is
 // rewritten after every key.
 #include <stdint.h>
+#include <string.h>
 
 #include "screen/console.h"
 #include "screen/grid.h"
@@ -129,7 +130,13 @@ void ActOnKey(ViewerState& v) {
 
 void DrawTextLine(const ViewerState& v, int32_t n) {
   const int row = static_cast<int>(n - v.TopLine + 1);
-  PutText(1, row, Reader.TextFg, Reader.TextBg, PadRight(LineText(*Reader.Lines, static_cast<int>(n)), 80, ' '));
+  // The line and the blanks after it, in place: this runs for every row after every key.
+  char cells[80];
+  const uint8_t* slot = Reader.Lines->Slots[n - 1];
+  const size_t length = slot[0] < sizeof cells ? slot[0] : sizeof cells;
+  memcpy(cells, slot + 1, length);
+  memset(cells + length, ' ', sizeof cells - length);
+  PutBytes(1, row, Reader.TextFg, Reader.TextBg, cells, sizeof cells);
   if (v.MatchColumn == 0) return;
   const int32_t matchRow = v.SearchLine - v.TopLine + 1;
   if (matchRow < 1 || matchRow > PageRows() || v.MatchColumn > 80) return;

@@ -11,6 +11,10 @@
 #include "text/list.h"
 #include "text/no_memory.h"
 
+// Under AddressSanitizer an allocation that cannot be had returns null, as the C library's
+// does, instead of ending the tests: the handler test needs that failure.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 // Texts on both sides of the local capacity (15), so that moves and growth cross it.
