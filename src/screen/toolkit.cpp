@@ -43,6 +43,12 @@ void PutText(int col, int row, int fg, int bg, const Text& text) { PutBytes(col,
 void PutBytes(int col, int row, int fg, int bg, const char* bytes, size_t count) {
   const uint8_t attr = MakeAttr(fg, bg);
   const size_t length = count < 80 ? count : 80;
+  if (col == 1 && length == ScreenCols && row >= 1 && row <= Screen.Rows) {
+    // A whole row, as the viewer draws every line after every key.
+    Cell* cells = Screen.Cells[row - 1];
+    for (int c = 0; c < ScreenCols; ++c) cells[c] = Cell{static_cast<uint8_t>(bytes[c]), attr};
+    return;
+  }
   int c = col, r = row;
   for (size_t i = 0; i < length; ++i) {
     if (c > ScreenCols) {

@@ -172,13 +172,39 @@ TerminalCaps BuiltInXtermCaps() {
   return c;
 }
 
-Text CapWith(const Text& cap, int a) {
+namespace {
+
+// The writer weighs several moves for every change and takes the cheapest, so the same few
+// sequences are expanded again and again: the last expansions are kept, by capability text
+// and parameters.
+struct Expansion {
+  Text Cap;
+  int Params[2];
+  int Count;
+  Text Result;
+};
+Expansion Expansions[64];
+
+Text Expanded(const Text& cap, const int* params, int count) {
   if (cap.empty()) return "";
-  return ExpandTerminfo(cap, &a, 1);
+  unsigned slot = static_cast<unsigned>(cap.size()) * 31u + static_cast<unsigned char>(cap.back());
+  for (int i = 0; i < count; ++i) slot = slot * 131u + static_cast<unsigned>(params[i]);
+  Expansion& e = Expansions[slot % 64];
+  if (e.Count == count && e.Params[0] == params[0] && (count < 2 || e.Params[1] == params[1]) && e.Cap == cap)
+    return e.Result;
+  e.Cap = cap;
+  e.Params[0] = params[0];
+  e.Params[1] = count > 1 ? params[1] : 0;
+  e.Count = count;
+  e.Result = ExpandTerminfo(cap, params, count);
+  return e.Result;
 }
 
+}  // namespace
+
+Text CapWith(const Text& cap, int a) { return Expanded(cap, &a, 1); }
+
 Text CapWith(const Text& cap, int a, int b) {
-  if (cap.empty()) return "";
   const int params[2] = {a, b};
-  return ExpandTerminfo(cap, params, 2);
+  return Expanded(cap, params, 2);
 }

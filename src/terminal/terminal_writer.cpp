@@ -207,7 +207,7 @@ bool WrapsAtOnce(const TerminalWriter& w, int r, int c) {
 }
 
 void NoteCell(TerminalWriter& w, int r, int c, const Cell& cell, int look) {
-  w.Cells[r][c] = ShownCell{cell.Char, static_cast<int16_t>(look), true};
+  w.Cells[r][c] = ShownCell{Plain(cell.Char), true, static_cast<int16_t>(look)};
 }
 
 void PutGlyph(TerminalWriter& w, const Cell& cell, int look, Text& out) {
@@ -266,8 +266,19 @@ void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks,
   }
 }
 
-bool SameCell(const ShownCell& s, const Cell& g, int look) {
-  return s.Known && Plain(s.Char) == Plain(g.Char) && s.Look == look;
+// What each cell of the grid being written should show, made once per update: the shown
+// cells and rows are compared with it as bytes.
+ShownCell Wanted[MaxScreenRows][ScreenCols];
+
+// A cell as one word (the C library's memcmp may go byte by byte).
+[[gnu::always_inline]] inline uint32_t CellBits(const ShownCell& cell) {
+  uint32_t bits;
+  memcpy(&bits, &cell, sizeof bits);
+  return bits;
+}
+// Inlined even in a build for size: it runs for every cell of every update.
+[[gnu::always_inline]] inline bool SameCell(const ShownCell& shown, const ShownCell& wanted) {
+  return CellBits(shown) == CellBits(wanted);
 }
 
 // The whole terminal cleared, in the look that most cells of the grid have where the grid
@@ -297,7 +308,7 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
   SetLook(w, look, out);
   out += k.Clear;
   for (int r = 0; r < w.Rows; ++r)
-    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
+    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', true, static_cast<int16_t>(look)};
   w.Row = 0;
   w.Col = 0;
   w.CursorKnown = true;
@@ -340,13 +351,12 @@ void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int l
   MoveTo(w, bottom, 0, out);
   for (int r = 0; r <= bottom; ++r) out += k.Ind;
   for (int r = 0; r <= bottom; ++r)
-    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', static_cast<int16_t>(look), true};
+    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', true, static_cast<int16_t>(look)};
 }
 
-bool RowsAlike(const TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], int gridRow,
-               int shownRow) {
+bool RowsAlike(const TerminalWriter& w, int gridRow, int shownRow) {
   for (int c = 0; c < ScreenCols; ++c)
-    if (!SameCell(w.Cells[shownRow][c], grid.Cells[gridRow][c], looks[gridRow][c])) return false;
+    if (!SameCell(w.Cells[shownRow][c], Wanted[gridRow][c])) return false;
   return true;
 }
 
@@ -378,9 +388,9 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   if ((!region && !lines) || w.TermRows != w.Rows) return;
   int same = 0, up = 0, down = 0;
   for (int r = 0; r <= bottom; ++r) {
-    if (RowsAlike(w, grid, looks, r, r)) ++same;
-    if (r < bottom && RowsAlike(w, grid, looks, r, r + 1)) ++up;
-    if (r > 0 && RowsAlike(w, grid, looks, r, r - 1)) ++down;
+    if (RowsAlike(w, r, r)) ++same;
+    if (r < bottom && RowsAlike(w, r, r + 1)) ++up;
+    if (r > 0 && RowsAlike(w, r, r - 1)) ++down;
   }
   const int enough = bottom / 2;
   const bool scrollUp = up >= enough && up > same + 2 && (!region || !k.Ind.empty());
@@ -400,7 +410,7 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
     SetLook(w, looks[newRow][ScreenCols - 1], out);
   // (Terminals differ in what a scroll without background colour erase fills with, unless
   // the current look is the terminal's own.)
-  const ShownCell blank = {' ', static_cast<int16_t>(w.Look), w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k))};
+  const ShownCell blank = {' ', w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k)), static_cast<int16_t>(w.Look)};
   if (!region && scrollUp) {
     DeleteLine(w, 0, blank, out);
     InsertLine(w, bottom, blank, out);
@@ -441,12 +451,12 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
   const TerminalCaps& k = *w.Caps;
   const Cell* g = grid.Cells[r];
   ShownCell* s = w.Cells[r];
-  auto differs = [&](int c) { return !SameCell(s[c], g[c], looks[c]); };
+  const ShownCell* wanted = Wanted[r];
   int first = 0;
-  while (first < ScreenCols && !differs(first)) ++first;
+  while (first < ScreenCols && SameCell(s[first], wanted[first])) ++first;
   if (first == ScreenCols) return;
   int last = ScreenCols - 1;
-  while (!differs(last)) --last;
+  while (SameCell(s[last], wanted[last])) --last;
 
   // Blanks to the end of the row in one look go out as an erase to the end of the line,
   // where erasing takes that look and the row ends where the terminal's line ends.
@@ -464,11 +474,11 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
 
   int c = first;
   while (c <= end) {
-    if (!differs(c)) {
+    if (SameCell(s[c], wanted[c])) {
       // Cells already right between two changes: written again where that is cheaper than
       // moving over them.
       int next = c;
-      while (next <= end && !differs(next)) ++next;
+      while (next <= end && SameCell(s[next], wanted[next])) ++next;
       if (next > end) break;
       size_t rewrite = 0;
       for (int i = c; i < next; ++i) {
@@ -483,7 +493,7 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
     }
     const int blanks = ErasedRun(w, r, g, looks, c, end, out);
     if (blanks > 0) {
-      for (int i = c; i < c + blanks; ++i) s[i] = ShownCell{' ', static_cast<int16_t>(looks[c]), true};
+      for (int i = c; i < c + blanks; ++i) s[i] = ShownCell{' ', true, static_cast<int16_t>(looks[c])};
       c += blanks;
       continue;
     }
@@ -494,7 +504,7 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
     MoveTo(w, r, tail, out);
     SetLook(w, looks[ScreenCols - 1], out);
     out += k.El;
-    for (int i = tail; i < ScreenCols; ++i) s[i] = ShownCell{' ', static_cast<int16_t>(looks[ScreenCols - 1]), true};
+    for (int i = tail; i < ScreenCols; ++i) s[i] = ShownCell{' ', true, static_cast<int16_t>(looks[ScreenCols - 1])};
   }
 }
 
@@ -601,7 +611,11 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
   if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
   static int looks[MaxScreenRows][ScreenCols];
   for (int r = 0; r < w.Rows; ++r)
-    for (int c = 0; c < ScreenCols; ++c) looks[r][c] = w.LookKeys[grid.Cells[r][c].Attr];
+    for (int c = 0; c < ScreenCols; ++c) {
+      const Cell& cell = grid.Cells[r][c];
+      looks[r][c] = w.LookKeys[cell.Attr];
+      Wanted[r][c] = ShownCell{Plain(cell.Char), true, static_cast<int16_t>(looks[r][c])};
+    }
   // The last row stands outside the scroll region. It is written first where its change is
   // in the look the terminal writes in now, else last: one change of colours fewer per
   // update where the status row and the text alternate.
@@ -609,7 +623,7 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
   bool lastFirst = false;
   if (!w.Fresh && w.LookKnown)
     for (int c = 0; c < ScreenCols; ++c)
-      if (!SameCell(w.Cells[last][c], grid.Cells[last][c], looks[last][c])) {
+      if (!SameCell(w.Cells[last][c], Wanted[last][c])) {
         lastFirst = looks[last][c] == w.Look;
         break;
       }

@@ -22,11 +22,13 @@ struct GlyphBytes {
 
 // A cell as the terminal shows it. Look is the cell's appearance (LookKey); Known is false
 // where the terminal may show anything.
+// Four bytes without padding, so that cells and rows compare as bytes.
 struct ShownCell {
-  uint8_t Char;
-  int16_t Look;
+  uint8_t Char;  // ' ' for a blank, whichever byte the grid holds for it
   bool Known;
+  int16_t Look;
 };
+static_assert(sizeof(ShownCell) == 4, "a shown cell is four bytes without padding");
 
 struct TerminalWriter {
   const TerminalCaps* Caps = nullptr;
