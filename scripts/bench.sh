@@ -53,15 +53,18 @@ fi
 
 echo "## The machine"
 echo
-echo "- $(nproc) processors: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "- $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) processors: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "- kernel $(uname -r), $(sed -n 's/^PRETTY_NAME="\(.*\)"/\1/p' /etc/os-release)"
 echo "- ncurses $(dpkg-query -W -f='${Version}\n' libncursesw6 2>/dev/null | head -n 1 || echo '?'), $(less --version | head -n 1)"
 echo "- compiler: $(c++ --version | head -n 1)"
+echo "- musl: $(dpkg-query -W -f='${Version}\n' musl-dev 2>/dev/null | head -n 1 || echo '?')"
 echo
 echo "## The reader stub"
 echo
 describe_stub() {
-  echo "- $2, $1: $(stat -c %s "$1") bytes; $(file -b "$1" | cut -d, -f1-2), $(file -b "$1" | grep -o 'statically linked\|dynamically linked' | head -n 1), $(file -b "$1" | grep -o 'not stripped\|stripped' | head -n 1); shared libraries it needs: $(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)"
+  local needed
+  needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)
+  echo "- $2, $1: $(stat -c %s "$1") bytes; $(file -b "$1" | cut -d, -f1-2), $(file -b "$1" | grep -o 'statically linked\|dynamically linked' | head -n 1), $(file -b "$1" | grep -o 'not stripped\|stripped' | head -n 1); shared libraries it needs: ${needed:-none}"
 }
 describe_stub "$stub" "x86-64 against musl (the reader that folio carries)"
 if [ -f "$arm_stub" ]; then
