@@ -1,27 +1,33 @@
 // The screen benchmark: folio-reader and less on the same text, each in an 80 x 25
 // pseudo-terminal, and what each costs the user: the time to the first full screen, the bytes
 // that screen takes on the wire, the bytes of a Down and of a PgDn in the middle of the text,
-// and the peak resident memory. Also the reader stub's size and the start-up of a catalogue
-// of 250 documents against that of one document. Prints the figures as Markdown tables.
+// the peak resident memory, the start-up with the page cache dropped (a cold start) and the
+// CPU time of 1,000 Downs. Also the reader stub's size and the start-up of a catalogue of 250
+// documents against that of one document. Prints the figures as Markdown tables.
 //
 //   folio-screen-bench --text FILE --reader R [--stub READER] [--long-text FILE --long-reader R]
 //                      [--catalogue R] [--floor PROGRAM] [--runs N] [--memory-runs N]
-//                      [--less PATH] [--term TERM]
+//                      [--cold-runs N] [--cpu-runs N] [--less PATH] [--term TERM]
 //
 // R is a reader file packed from FILE (a long text packs into a catalogue of parts, opened at
 // its first part), READER the bare folio-reader binary, --catalogue a reader of 250
 // documents, --floor the ncurses-floor program (run on FILE, its figures beside folio's). Start-up times are medians of --runs starts, taken in turns; the peak memory the
-// median of --memory-runs runs. Exits non-zero when a program did not show what it should.
+// median of --memory-runs runs. The cold start (the median of --cold-runs starts, 0 for none)
+// needs root, to empty the page cache before each start; the CPU time of the Downs is the
+// median of --cpu-runs runs on the long text. Exits non-zero when a program did not show what
+// it should.
 //
 //   folio-screen-bench --text FILE --reader R --arm-reader A --emulator QEMU [--stub READER]
 //                      [--arm-stub AARCH64-READER] [--runs N]
 //
 // is the aarch64 mode instead: A is FILE's reader for aarch64, started as QEMU A; it prints
 // the two stubs' sizes and the two readers' start-ups only.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +45,11 @@ constexpr int LimitMs = 10000;
 constexpr int PageRows = 24;
 constexpr int DownKeys = 20;
 constexpr int PgDnKeys = 5;
+// The CPU time of the Downs: 1,000 in all, in stretches that stay inside the first part of the
+// long text's catalogue; after each the program gets this long without output before the next.
+constexpr int CpuDowns = 1000;
+constexpr int CpuDownsPerStretch = 250;
+constexpr int QuietAfterCpuDownMs = 3;
 
 struct Options {
   std::string Stub, Text, Reader, LongText, LongReader, Catalogue, Floor;
@@ -48,6 +59,8 @@ struct Options {
   std::string Term = "xterm-256color";
   int Runs = 21;
   int MemoryRuns = 7;
+  int ColdRuns = 5;
+  int CpuRuns = 3;
 };
 
 struct Figures {
@@ -56,6 +69,8 @@ struct Figures {
   double BytesPerDown = 0;
   double BytesPerPgDn = 0;
   double PeakKiB = 0;
+  double ColdStartMs = 0;       // median over the cold runs; 0 when not measured
+  double CpuMsPer1000Downs = 0;  // median over the CPU runs; 0 when not measured
 };
 
 // How one program is run on one text and driven to a line in the middle of it.
@@ -70,6 +85,8 @@ struct Subject {
 
 std::string HomeDir;
 bool Failed = false;
+// Why there is no cold start row, when there is none.
+std::string ColdStartMissing;
 
 [[noreturn]] void Die(const std::string& what) {
   std::fprintf(stderr, "folio-screen-bench: %s\n", what.c_str());
@@ -168,6 +185,70 @@ std::vector<double> MedianStartMs(const std::vector<Subject>& subjects, const Op
   return medians;
 }
 
+// Empties the page cache, as after a reboot: the program, its libraries, the terminal's
+// description and the text must then come from the disk again. Only root may; false with the
+// reason.
+bool DropPageCache(std::string& why) {
+  sync();
+  const int fd = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot open /proc/sys/vm/drop_caches: ") + std::strerror(errno);
+    return false;
+  }
+  const bool written = write(fd, "3\n", 2) == 2;
+  const int error = errno;
+  close(fd);
+  if (!written) why = std::string("cannot write /proc/sys/vm/drop_caches: ") + std::strerror(error);
+  return written;
+}
+
+// The cold start-up times: the page cache emptied before every start, the programs in turns,
+// no start untimed. Empty, with ColdStartMissing set, when the cache cannot be emptied.
+std::vector<double> MedianColdStartMs(const std::vector<Subject>& subjects, const Options& o) {
+  std::vector<std::vector<double>> times(subjects.size());
+  for (int i = 0; i < o.ColdRuns; ++i)
+    for (size_t k = 0; k < subjects.size(); ++k) {
+      std::string why;
+      if (!DropPageCache(why)) {
+        ColdStartMissing = why + " (emptying the page cache needs root)";
+        return {};
+      }
+      times[k].push_back(TimedStart(subjects[k], o));
+    }
+  std::vector<double> medians;
+  for (const std::vector<double>& t : times) medians.push_back(Median(t));
+  return medians;
+}
+
+// The CPU time (user and system) the process has used so far, in ms; -1 when it cannot be
+// read. The scheduler's count in /proc/PID/schedstat is in nanoseconds; /proc/PID/stat counts
+// the same time in clock ticks (10 ms), too coarse for a few hundred keys, and is the fallback.
+// Both programs are single-threaded, so the main thread's time is the process's.
+double CpuMs(pid_t pid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/schedstat", static_cast<int>(pid));
+  if (FILE* f = std::fopen(path, "r")) {
+    unsigned long long ns = 0;
+    const bool read = std::fscanf(f, "%llu", &ns) == 1;
+    std::fclose(f);
+    if (read) return static_cast<double>(ns) / 1e6;
+  }
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  FILE* f = std::fopen(path, "r");
+  if (f == nullptr) return -1;
+  char line[1024];
+  const bool got = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  // The command name in parentheses may hold spaces; the fields after it are numbers, utime
+  // and stime the 12th and 13th of them.
+  const char* end = got ? std::strrchr(line, ')') : nullptr;
+  unsigned long long user = 0, system = 0;
+  if (end == nullptr ||
+      std::sscanf(end + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+    return -1;
+  return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // Average bytes of one key over count presses, each waited for until the screen shows the
 // page from top + step on and the program has gone quiet.
 double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::string>& lines, int& top,
@@ -223,6 +304,59 @@ Figures Measure(const Subject& who, const std::vector<std::string>& lines, const
   return f;
 }
 
+// The CPU time of CpuDowns Downs, in ms: stretches of CpuDownsPerStretch from the middle
+// line on, each Down waited for until its page shows and the program has been quiet a moment,
+// so that every one is read and drawn. The time is taken from the process just before a
+// stretch and once it has drawn the last Down of it: the start, the jumps back to the middle
+// and quitting are not counted.
+double CpuMsOfDowns(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
+  PtySession s;
+  StartAndSettle(s, who, o);
+  if (who.Catalogue) {
+    SendBytes(s, "\r");
+    Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, 1); }, QuietAfterKeyMs, LimitMs), who,
+          "Enter did not open the first document", s);
+  }
+  double ms = 0;
+  for (int done = 0; done < CpuDowns && !Failed; done += CpuDownsPerStretch) {
+    int top = who.MiddleTop;
+    SendBytes(s, who.GotoKeys);
+    Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, top); }, QuietAfterKeyMs, LimitMs), who,
+          "no page from line " + std::to_string(top) + " after the jump", s);
+    const std::string down = CursorKey(s, 'B');
+    const double before = CpuMs(s.Pid());
+    for (int i = 0; i < CpuDownsPerStretch && !Failed; ++i) {
+      SendBytes(s, down);
+      const int want = ++top;
+      Check(WaitFor(s, [&] { return ShowsLinesFrom(s, lines, want); }, QuietAfterCpuDownMs, LimitMs), who,
+            "no page from line " + std::to_string(want) + " after Down", s);
+    }
+    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
+    const double after = CpuMs(s.Pid());
+    Check(before >= 0 && after >= 0, who, "its CPU time cannot be read from /proc", s);
+    ms += after - before;
+  }
+  SendBytes(s, who.Quit);
+  if (who.Catalogue) {
+    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
+    SendBytes(s, who.Quit);
+  }
+  const int status = EndSession(s, LimitMs);
+  Check(status == 0, who, "ended with status " + std::to_string(status), s);
+  return ms;
+}
+
+// The CPU time of the Downs for each program, the median of the runs, the programs in turns.
+std::vector<double> MedianCpuMsOfDowns(const std::vector<Subject>& subjects, const std::vector<std::string>& lines,
+                                       const Options& o) {
+  std::vector<std::vector<double>> times(subjects.size());
+  for (int i = 0; i < o.CpuRuns; ++i)
+    for (size_t k = 0; k < subjects.size(); ++k) times[k].push_back(CpuMsOfDowns(subjects[k], lines, o));
+  std::vector<double> medians;
+  for (const std::vector<double>& t : times) medians.push_back(Median(t));
+  return medians;
+}
+
 Subject LessOn(const std::string& path, int middleTop, const Options& o) {
   return Subject{"less", {o.Less, path}, false, std::to_string(middleTop) + "g", middleTop, "q"};
 }
@@ -242,7 +376,8 @@ std::string Fixed(double v, int digits) {
 void Row(const std::string& figure, double folio, double less, const double* floor, int digits,
          const std::string& target) {
   const double ratio = less > 0 ? folio / less : 0;
-  const std::string verdict = ratio <= std::atof(target.c_str() + 2) + 1e-9 ? " met" : " **not met**";
+  std::string verdict;
+  if (!target.empty()) verdict = ratio <= std::atof(target.c_str() + 2) + 1e-9 ? " met" : " **not met**";
   std::printf("| %s | %s | %s | %.3f | %s%s |", figure.c_str(), Fixed(folio, digits).c_str(),
               Fixed(less, digits).c_str(), ratio, target.c_str(), verdict.c_str());
   if (floor != nullptr) std::printf(" %s | %.3f |", Fixed(*floor, digits).c_str(), less > 0 ? *floor / less : 0);
@@ -257,12 +392,19 @@ void Table(const std::string& title, const Figures& folio, const Figures& less, 
   auto pick = [&](double Figures::*field) -> const double* { return floor != nullptr ? &(floor->*field) : nullptr; };
   Row("start-up to the first full screen, ms (median of " + std::to_string(o.Runs) + ")", folio.StartMs, less.StartMs,
       pick(&Figures::StartMs), 2, "<=0.95");
+  if (folio.ColdStartMs > 0 && less.ColdStartMs > 0)
+    Row("cold start to the first full screen, page cache emptied before each, ms (median of " +
+            std::to_string(o.ColdRuns) + ")",
+        folio.ColdStartMs, less.ColdStartMs, pick(&Figures::ColdStartMs), 2, "");
   Row("bytes for the first screen", folio.FirstScreenBytes, less.FirstScreenBytes, pick(&Figures::FirstScreenBytes), 0,
       "<=1.07");
   Row("bytes per Down (mean of 20)", folio.BytesPerDown, less.BytesPerDown, pick(&Figures::BytesPerDown), 1, "<=0.8");
   Row("bytes per PgDn (mean of 5)", folio.BytesPerPgDn, less.BytesPerPgDn, pick(&Figures::BytesPerPgDn), 1, "<=1.0");
   Row("peak resident memory before quitting, KiB (VmHWM, median of " + std::to_string(o.MemoryRuns) + ")",
       folio.PeakKiB, less.PeakKiB, pick(&Figures::PeakKiB), 0, "<=0.6");
+  if (folio.CpuMsPer1000Downs > 0 && less.CpuMsPer1000Downs > 0)
+    Row("CPU time of 1,000 Downs (user + system), ms (median of " + std::to_string(o.CpuRuns) + " runs)",
+        folio.CpuMsPer1000Downs, less.CpuMsPer1000Downs, nullptr, 1, "<=1.2");
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -285,6 +427,8 @@ Options ParseOptions(int argc, char** argv) {
     else if (a == "--emulator") o.Emulator = v;
     else if (a == "--runs") o.Runs = std::max(1, std::atoi(v.c_str()));
     else if (a == "--memory-runs") o.MemoryRuns = std::max(1, std::atoi(v.c_str()));
+    else if (a == "--cold-runs") o.ColdRuns = std::max(0, std::atoi(v.c_str()));
+    else if (a == "--cpu-runs") o.CpuRuns = std::max(0, std::atoi(v.c_str()));
     else Die("unknown option " + a);
   }
   if (o.Text.empty() || o.Reader.empty()) Die("--text and --reader are required");
@@ -335,8 +479,13 @@ int main(int argc, char** argv) {
   for (const Subject& who : subjects) figures.push_back(Measure(who, text, o));
   std::vector<double> starts = MedianStartMs(subjects, o);
   for (size_t i = 0; i < figures.size(); ++i) figures[i].StartMs = starts[i];
+  if (o.ColdRuns > 0) {
+    const std::vector<double> cold = MedianColdStartMs(subjects, o);
+    for (size_t i = 0; i < cold.size(); ++i) figures[i].ColdStartMs = cold[i];
+  }
   Table(o.Text + " (" + std::to_string(text.size()) + " lines; folio: one document)", figures[0], figures[1],
         figures.size() > 2 ? &figures[2] : nullptr, o);
+  if (!ColdStartMissing.empty()) std::printf("\nThe cold start row is left out: %s.\n", ColdStartMissing.c_str());
 
   Figures longFolio;
   if (!o.LongText.empty() && !o.LongReader.empty()) {
@@ -352,6 +501,11 @@ int main(int argc, char** argv) {
     starts = MedianStartMs({longFolioSubject, longLessSubject}, o);
     longFolio.StartMs = starts[0];
     longLess.StartMs = starts[1];
+    if (o.CpuRuns > 0) {
+      const std::vector<double> cpu = MedianCpuMsOfDowns({longFolioSubject, longLessSubject}, longText, o);
+      longFolio.CpuMsPer1000Downs = cpu[0] * 1000.0 / CpuDowns;
+      longLess.CpuMsPer1000Downs = cpu[1] * 1000.0 / CpuDowns;
+    }
     Table(o.LongText + " (" + std::to_string(longText.size()) +
               " lines; folio: a catalogue of its parts, the figures after the start in the first part)",
           longFolio, longLess, nullptr, o);
@@ -360,9 +514,11 @@ int main(int argc, char** argv) {
   std::printf("\n### The reader\n\n| figure | value | target |\n|---|---:|---|\n");
   if (!o.Stub.empty()) {
     const long stub = FileSize(o.Stub);
-    // One static program: the C library, the C++ library and terminfo inside.
-    std::printf("| reader stub on disk (static), bytes | %ld (%.1f KiB) | <= 1048576 (1 MiB)%s |\n", stub, stub / 1024.0,
-                stub >= 0 && stub <= 1048576 ? " met" : " **not met**");
+    // One static program against musl: the C library, the reader's own language support and
+    // terminfo reading inside.
+    std::printf("| reader stub on disk (static), bytes | %ld (%.1f KiB) | <= 1048576 (1 MiB)%s; <= 262144 (256 KiB)%s |\n",
+                stub, stub / 1024.0, stub >= 0 && stub <= 1048576 ? " met" : " **not met**",
+                stub >= 0 && stub <= 262144 ? " met" : " **not met**");
   }
   if (!o.LongText.empty() && !o.LongReader.empty()) {
     std::printf("| the catalogue menu's first screen, bytes | %.0f | <= 4800%s |\n", longFolio.FirstScreenBytes,

@@ -5,9 +5,12 @@
 # Google Benchmark of unpacking and packing (folio-pack-bench), the whole-file check
 # (bench/check_bench.sh); and, where the build made the aarch64 reader, its stub and its
 # start-up under qemu-user. The screen figures are taken on xterm-256color and on
-# screen-256color.
+# screen-256color. The reader measured is the one that folio carries and ships, the static
+# one against musl; the same sources linked statically against glibc are sized beside it.
 #   scripts/bench.sh [RUNS]      (start-up times are the median of RUNS starts, default 21)
-# Timings depend on the machine and on whatever else it is doing; run it on a quiet one.
+# Timings depend on the machine and on whatever else it is doing; run it on a quiet one. Run
+# as root, the cold start (the page cache emptied before each start) is measured too: that
+# empties the cache of the whole machine, a few times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs="${1:-21}"
@@ -17,12 +20,20 @@ build=build/bench
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFOLIO_TESTS=OFF -DFOLIO_BENCH=ON > /dev/null
+# folio builds the readers it carries (folio-reader-musl, and folio-reader-aarch64 where the
+# cross toolchain is installed); folio-reader is the glibc one, for comparison.
 cmake --build "$build" -j"$jobs" --target folio folio-reader folio-screen-bench ncurses-floor folio-pack-bench > /dev/null
 
 gpl=/usr/share/common-licenses/GPL-3
 texts="$build/texts"
 folio="$build/src/cli/folio"
-stub="$build/src/app/folio-reader"
+stub="$build/musl/src/app/folio-reader"
+glibc_stub="$build/src/app/folio-reader"
+arm_stub="$build/aarch64-musl/src/app/folio-reader"
+if [ ! -f "$stub" ]; then
+  echo "bench.sh: there is no musl reader ($stub): the configuration in $build found no musl-dev (scripts/deps.sh installs it)" >&2
+  exit 1
+fi
 mkdir -p "$texts"
 cp "$gpl" "$texts/gpl-3.txt"
 for _ in $(seq 10); do cat "$gpl"; done > "$texts/gpl-3-x10.txt"
@@ -34,19 +45,37 @@ for _ in $(seq 10); do cat "$gpl"; done > "$texts/gpl-3-x10.txt"
 # The long text becomes a catalogue of its parts; folio says so in a note.
 "$folio" build -o "$texts/gpl-3-x10.reader" "$texts/gpl-3-x10.txt" 2> /dev/null
 "$folio" build -o "$texts/catalogue-250.reader" "$texts/catalogue-250.toml"
+# Every reader file starts with the stub that folio carries: it must be the musl one measured.
+if ! cmp -s -n "$(stat -c %s "$stub")" "$stub" "$texts/gpl-3.reader"; then
+  echo "bench.sh: $texts/gpl-3.reader does not start with $stub: folio carries another reader" >&2
+  exit 1
+fi
 
 echo "## The machine"
 echo
-echo "- $(nproc) processors: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "- $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) processors: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "- kernel $(uname -r), $(sed -n 's/^PRETTY_NAME="\(.*\)"/\1/p' /etc/os-release)"
 echo "- ncurses $(dpkg-query -W -f='${Version}\n' libncursesw6 2>/dev/null | head -n 1 || echo '?'), $(less --version | head -n 1)"
 echo "- compiler: $(c++ --version | head -n 1)"
+echo "- musl: $(dpkg-query -W -f='${Version}\n' musl-dev 2>/dev/null | head -n 1 || echo '?')"
 echo
 echo "## The reader stub"
 echo
-echo "- $stub: $(stat -c %s "$stub") bytes, stripped: $(file -b "$stub" | grep -o 'not stripped\|stripped' | head -n 1)"
-echo "- $(file -b "$stub" | cut -d, -f1-5); shared libraries it needs: $(readelf -d "$stub" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)"
-echo "- for comparison, a static C program that does nothing: $(printf 'int main(void){return 0;}' | c++ -x c -static -Os -s -o "$build/empty-static" - && stat -c %s "$build/empty-static") bytes"
+describe_stub() {
+  local needed
+  needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | paste -sd ' ' -)
+  echo "- $2, $1: $(stat -c %s "$1") bytes; $(file -b "$1" | cut -d, -f1-2), $(file -b "$1" | grep -o 'statically linked\|dynamically linked' | head -n 1), $(file -b "$1" | grep -o 'not stripped\|stripped' | head -n 1); shared libraries it needs: ${needed:-none}"
+}
+describe_stub "$stub" "x86-64 against musl (the reader that folio carries)"
+if [ -f "$arm_stub" ]; then
+  describe_stub "$arm_stub" "aarch64 against musl (the reader that folio carries)"
+else
+  echo "- aarch64: this build made no aarch64 reader (see the configuration's messages)"
+fi
+describe_stub "$glibc_stub" "x86-64 against glibc, the same sources, for comparison"
+empty_musl=$(printf 'int main(void){return 0;}' | gcc -specs /usr/lib/x86_64-linux-musl/musl-gcc.specs -x c -static -Os -s -o "$build/empty-static-musl" - && stat -c %s "$build/empty-static-musl")
+empty_glibc=$(printf 'int main(void){return 0;}' | c++ -x c -static -Os -s -o "$build/empty-static" - && stat -c %s "$build/empty-static")
+echo "- for comparison, a static C program that does nothing: $empty_musl bytes against musl, $empty_glibc against glibc"
 echo
 "$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
   --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \
@@ -55,10 +84,9 @@ echo
 # screen users get.
 "$build/bench/folio-screen-bench" --stub "$stub" --text "$texts/gpl-3.txt" --reader "$texts/gpl-3.reader" \
   --long-text "$texts/gpl-3-x10.txt" --long-reader "$texts/gpl-3-x10.reader" \
-  --catalogue "$texts/catalogue-250.reader" --term screen-256color --runs "$runs"
+  --catalogue "$texts/catalogue-250.reader" --term screen-256color --runs "$runs" --cold-runs 0
 # The aarch64 reader, where this build made one: its stub, and its start-up under qemu-user
 # as a sanity figure.
-arm_stub="$build/aarch64/src/app/folio-reader"
 emulator=$(command -v qemu-aarch64-static || command -v qemu-aarch64 || true)
 if [ -f "$arm_stub" ] && [ -n "$emulator" ]; then
   "$folio" build --arch aarch64 -o "$texts/gpl-3-aarch64.reader" "$texts/gpl-3.txt"
