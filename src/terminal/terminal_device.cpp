@@ -292,6 +292,8 @@ void TerminalDevice::ReadAvailable() {
       _exit(128 + SIGHUP);
     }
     Pending.append(buffer, static_cast<size_t>(n));
+    // A read short of the buffer took all there was: the next service looks again.
+    if (static_cast<size_t>(n) < sizeof buffer) return;
   }
 }
 
