@@ -264,6 +264,18 @@ double BytesPerKey(PtySession& s, const Subject& who, const std::vector<std::str
   return static_cast<double>(s.Output().size() - before) / count;
 }
 
+// Quits (a catalogue from its document back to the menu, then out of it) and checks that the
+// program ended cleanly.
+void QuitAndEnd(PtySession& s, const Subject& who) {
+  SendBytes(s, who.Quit);
+  if (who.Catalogue) {
+    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
+    SendBytes(s, who.Quit);
+  }
+  const int status = EndSession(s, LimitMs);
+  Check(status == 0, who, "ended with status " + std::to_string(status), s);
+}
+
 // One run: the first screen, the jump to the middle, the Downs and PgDns, the memory.
 Figures MeasureOnce(const Subject& who, const std::vector<std::string>& lines, const Options& o) {
   Figures f;
@@ -283,14 +295,7 @@ Figures MeasureOnce(const Subject& who, const std::vector<std::string>& lines, c
   f.BytesPerDown = BytesPerKey(s, who, lines, top, CursorKey(s, 'B'), 1, DownKeys, "Down");
   f.BytesPerPgDn = BytesPerKey(s, who, lines, top, "\033[6~", PageRows, PgDnKeys, "PgDn");
   f.PeakKiB = static_cast<double>(s.PeakResidentKiB());
-  SendBytes(s, who.Quit);
-  if (who.Catalogue) {
-    // Back to the menu, then out of it.
-    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
-    SendBytes(s, who.Quit);
-  }
-  const int status = EndSession(s, LimitMs);
-  Check(status == 0, who, "ended with status " + std::to_string(status), s);
+  QuitAndEnd(s, who);
   return f;
 }
 
@@ -336,13 +341,7 @@ double CpuMsOfDowns(const Subject& who, const std::vector<std::string>& lines, c
     Check(before >= 0 && after >= 0, who, "its CPU time cannot be read from /proc", s);
     ms += after - before;
   }
-  SendBytes(s, who.Quit);
-  if (who.Catalogue) {
-    WaitQuiet(s, QuietAfterKeyMs, LimitMs);
-    SendBytes(s, who.Quit);
-  }
-  const int status = EndSession(s, LimitMs);
-  Check(status == 0, who, "ended with status " + std::to_string(status), s);
+  QuitAndEnd(s, who);
   return ms;
 }
 
