@@ -123,7 +123,10 @@ std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const P
       continue;
     }
     open = true;
-    if (c == '\t') {
+    if (c >= 0x20 && c < 0x7F) {
+      // Printable ASCII is its own code page 437 byte: most of any text.
+      line.push_back(static_cast<char>(c));
+    } else if (c == '\t') {
       line.append(static_cast<size_t>(options.TabSize) - line.size() % static_cast<size_t>(options.TabSize), ' ');
     } else if (c >= RawCp437Base && c < RawCp437Base + 256) {
       const uint8_t b = static_cast<uint8_t>(c - RawCp437Base);
