@@ -26,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   (void)ListText(bytes, view);
   for (size_t i = 0; i < view.Records.size(); ++i) {
-    const std::vector<Text> lines = DecodeDocument(bytes, view, i);
+    const std::vector<std::string> lines = DecodeDocument(bytes, view, i);
     if (lines.size() > size_t(MaxLines)) std::abort();
-    for (const Text& line : lines)
+    for (const std::string& line : lines)
       if (line.size() > size_t(MaxLineLength)) std::abort();
     (void)ExtractText(lines, true);
     (void)ExtractName(i + 1, view.Records.size(), RecordTitle(view.Records[i]));

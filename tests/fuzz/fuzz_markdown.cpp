@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> warnings;
   std::string error;
   if (!RenderMarkdown(input.File, input.Encoding, input.Options, "input.md", first, warnings, error)) return 0;
-  for (const Text& line : first.Lines) {
+  for (const std::string& line : first.Lines) {
     if (line.size() > static_cast<size_t>(input.Options.Width)) std::abort();
-    if (line.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
+    if (line.find(static_cast<char>(EndOfLine)) != std::string::npos) std::abort();
   }
-  if (first.FirstHeading.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
+  if (first.FirstHeading.find(static_cast<char>(EndOfLine)) != std::string::npos) std::abort();
   if (!RenderMarkdown(input.File, input.Encoding, input.Options, "input.md", second, warnings, error)) std::abort();
   if (second.Lines != first.Lines || second.FirstHeading != first.FirstHeading) std::abort();
   return 0;

@@ -19,8 +19,8 @@
 
 namespace {
 
-void CheckPart(const std::vector<Text>& lines, const DocumentPart& part, LineTable& table) {
-  const Text* first = lines.data() + part.First;
+void CheckPart(const std::vector<std::string>& lines, const DocumentPart& part, LineTable& table) {
+  const std::string* first = lines.data() + part.First;
   const PackedText packed = PackLines(first, part.Count);
   if (packed.Bytes.size() != PackedSize(first, part.Count)) std::abort();
   if (packed.Bytes.size() > size_t(MaxPackedSize)) std::abort();
@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!ReadTextInput(data, size, input)) return 0;
 
   std::vector<std::string> warnings;
-  const std::vector<Text> lines = PrepareText(DecodeInput(input.File, input.Encoding), input.Options, "input", warnings);
-  for (const Text& line : lines) {
+  const std::vector<std::string> lines = PrepareText(DecodeInput(input.File, input.Encoding), input.Options, "input", warnings);
+  for (const std::string& line : lines) {
     if (line.size() > static_cast<size_t>(input.Options.Width)) std::abort();
-    if (line.find(static_cast<char>(EndOfLine)) != Text::npos) std::abort();
+    if (line.find(static_cast<char>(EndOfLine)) != std::string::npos) std::abort();
   }
 
   const std::vector<DocumentPart> parts = SplitLines(lines);

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::vector<KeySequence>& Keys() {
-  static const std::vector<KeySequence> keys = KeySequencesFor(BuiltInXtermCaps());
+const List<KeySequence>& Keys() {
+  static const List<KeySequence> keys = KeySequencesFor(BuiltInXtermCaps());
   return keys;
 }
 

@@ -17,10 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < TerminfoNumberCount; ++i)
     if (TerminfoNumber(entry, TerminfoNumberNames[i]) < -1) std::abort();
   const int params[9] = {0, 24, 79, -1, 255, 2147483647, -2147483647 - 1, 7, 1};
-  std::string value;
+  Text value;
   for (int i = 0; i < TerminfoStringCount; ++i)
     if (TerminfoString(entry, TerminfoStringNames[i], value)) {
-      if (value.find('\0') != std::string::npos) std::abort();
+      if (value.find('\0') != Text::npos) std::abort();
       ExpandTerminfo(value, params, 9);
     }
   for (const char* name : {"XM", "kmous", "AX", "RGB", "Tc", "Smulx", "kDC5"}) {
