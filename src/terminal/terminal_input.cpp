@@ -2,6 +2,7 @@
 #include "terminal/terminal_input.h"
 
 #include "terminal/terminal_keys.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -48,30 +49,15 @@ bool IsStartOf(const uint8_t* bytes, size_t n, const Text& s) {
 
 // One character: its length, 0 when more bytes are needed, and -1 for an invalid byte.
 int DecodeCharacter(bool utf8, const uint8_t* bytes, size_t n, char32_t& ch) {
-  const uint8_t b = bytes[0];
-  if (!utf8 || b < 0x80) {
-    ch = b;  // without UTF-8, an 8-bit character is taken as Latin-1
+  if (!utf8 || bytes[0] < 0x80) {
+    ch = bytes[0];  // without UTF-8, an 8-bit character is taken as Latin-1
     return 1;
   }
-  int length = 0;
-  char32_t value = 0, least = 0;
-  if ((b & 0xE0) == 0xC0) {
-    length = 2, value = b & 0x1F, least = 0x80;
-  } else if ((b & 0xF0) == 0xE0) {
-    length = 3, value = b & 0x0F, least = 0x800;
-  } else if ((b & 0xF8) == 0xF0) {
-    length = 4, value = b & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  for (int i = 1; i < length; ++i) {
-    if (static_cast<size_t>(i) >= n) return 0;
-    if ((bytes[i] & 0xC0) != 0x80) return -1;
-    value = (value << 6) | (bytes[i] & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
-  ch = value;
-  return length;
+  const Utf8Read read = ReadUtf8(reinterpret_cast<const char*>(bytes), n);
+  if (read.Step == Utf8Step::More) return 0;
+  if (read.Step == Utf8Step::Invalid) return -1;
+  ch = read.Char;
+  return static_cast<int>(read.Length);
 }
 
 // An SGR (1006) mouse report "ESC [ < b ; x ; y M" (or m for a release). Returns its length,

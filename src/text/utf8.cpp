@@ -55,25 +55,27 @@ Text Utf8FromCp437(const Text& text) {
   return out;
 }
 
-size_t Utf8SequenceAt(const char* s, size_t at, size_t to, char32_t& c) {
-  const unsigned char b = static_cast<unsigned char>(s[at]);
-  if (b < 0x80) {
-    c = b;
-    return 1;
-  }
+Utf8Read ReadUtf8(const char* s, size_t n) {
+  const unsigned char b = static_cast<unsigned char>(s[0]);
+  if (b < 0x80) return Utf8Read{Utf8Step::Done, 1, b};
   const Utf8Lead lead = LeadOf(b);
-  if (lead.Length == 0) return 0;
+  if (lead.Length == 0) return Utf8Read{Utf8Step::Invalid, 0, 0};
   char32_t value = b & (0x7F >> lead.Length);
-  size_t j = at + 1;
-  for (int k = 1; k < lead.Length; ++k, ++j) {
-    if (j >= to) return 0;
-    const unsigned char next = static_cast<unsigned char>(s[j]);
+  for (int k = 1; k < lead.Length; ++k) {
+    if (static_cast<size_t>(k) >= n) return Utf8Read{Utf8Step::More, 0, 0};
+    const unsigned char next = static_cast<unsigned char>(s[k]);
     const unsigned char low = k == 1 ? lead.SecondLow : 0x80, high = k == 1 ? lead.SecondHigh : 0xBF;
-    if (next < low || next > high) return 0;
+    if (next < low || next > high) return Utf8Read{Utf8Step::Invalid, 0, 0};
     value = value << 6 | (next & 0x3F);
   }
-  c = value;
-  return j - at;
+  return Utf8Read{Utf8Step::Done, static_cast<size_t>(lead.Length), value};
+}
+
+size_t Utf8SequenceAt(const char* s, size_t at, size_t to, char32_t& c) {
+  const Utf8Read read = ReadUtf8(s + at, to - at);
+  if (read.Step != Utf8Step::Done) return 0;
+  c = read.Char;
+  return read.Length;
 }
 
 size_t DecodeUtf8Step(const char* s, size_t at, size_t to, char32_t& c) {

@@ -18,6 +18,18 @@ void AppendUtf8(Out& out, char32_t c) {
 // Each byte as the character that the PC shows for it.
 Text Utf8FromCp437(const Text& text);
 
+// The one strict reading of UTF-8 (overlong forms, surrogates and values past U+10FFFF are
+// malformed), for the key decoder, which may have the start of a character only, and for the
+// rest. The first of the n bytes (n >= 1) starts a character that is Done (Length bytes,
+// Char), needs More bytes than there are, or is Invalid.
+enum class Utf8Step { Done, More, Invalid };
+struct Utf8Read {
+  Utf8Step Step;
+  size_t Length;
+  char32_t Char;
+};
+Utf8Read ReadUtf8(const char* s, size_t n);
+
 // One malformed UTF-8 sequence in a decoded stream (beyond Unicode).
 constexpr char32_t InvalidUtf8 = 0x110100;
 // The length of the well-formed UTF-8 sequence at s[at] that ends by to, with its character
