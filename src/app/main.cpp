@@ -32,9 +32,9 @@ void Report(const Text& line) {
   fputs(EscapeControls(ProgramName + ": " + line).append("\n").c_str(), stderr);
 }
 
-// Memory that cannot be had ends the run with error 203 wherever it is asked for. The
-// exception that would carry the failure may itself find no memory, so the terminal is given
-// back and the report written here, with write(2) alone.
+// Memory that cannot be had ends the run with error 203 wherever it is asked for. Making the
+// report could itself need memory, so the terminal is given back and the report written
+// here, with write(2) alone.
 void EndForNoMemory() {
   LeaveTerminalNow();
   WriteAll(STDERR_FILENO, ShownNameBytes, strlen(ShownNameBytes));
@@ -43,8 +43,8 @@ void EndForNoMemory() {
   _exit(ErrorHeap);
 }
 
-// The handler is in place before any global of the program or of the C++ library is made:
-// some of them take memory too.
+// The handler is in place before any other global of the program is made: some of them take
+// memory too.
 struct NoMemoryEnd {
   NoMemoryEnd() { OnNoMemory = EndForNoMemory; }
 };

@@ -23,7 +23,7 @@ void* TakeBlock(size_t size) {
   if (HeapLimit != 0 && HeapInUse + size > HeapLimit) RunError(ErrorHeap, "taking memory", "");
   void* block = malloc(size);
   if (block == nullptr) {
-    // As operator new does: the program's handler for memory that cannot be had (which
+    // As a text does: the program's handler for memory that cannot be had (which
     // gives the terminal back and ends the run) comes first.
     if (OnNoMemory != nullptr) OnNoMemory();
     RunError(ErrorHeap, "taking memory", "");
