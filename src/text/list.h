@@ -39,10 +39,11 @@ class List {
     other.Items = nullptr;
     other.Size = other.Capacity = 0;
   }
-  // Any range (the C++ library's vector in the tests): each item converted.
+  // Any range (the C++ library's vector in the tests), each item converted; said outright,
+  // since a text is a range (of bytes) too.
   template <typename R, typename = decltype(static_cast<const R*>(nullptr)->begin() !=
                                             static_cast<const R*>(nullptr)->end())>
-  List(const R& range) {  // NOLINT: ranges convert
+  explicit List(const R& range) {
     for (const auto& item : range) push_back(T(item));
   }
   ~List() {
