@@ -17,9 +17,16 @@ struct LineTable {
 };
 static_assert(sizeof(LineTable) == 64780, "the line table is 64,780 bytes");
 
-// Line n, counted from 1; the caller keeps 1 <= n <= LineCount.
-inline Text LineText(const LineTable& table, int n) {
+// The bytes of line n, counted from 1, in place, and their count; the caller keeps
+// 1 <= n <= LineCount.
+inline const char* LineBytes(const LineTable& table, int n, size_t& length) {
   const uint8_t* slot = table.Slots[n - 1];
-  const int length = slot[0] <= MaxLineLength ? slot[0] : MaxLineLength;
-  return Text(reinterpret_cast<const char*>(slot + 1), static_cast<size_t>(length));
+  length = slot[0] <= MaxLineLength ? slot[0] : MaxLineLength;
+  return reinterpret_cast<const char*>(slot + 1);
+}
+// The same as a text.
+inline Text LineText(const LineTable& table, int n) {
+  size_t length;
+  const char* bytes = LineBytes(table, n, length);
+  return Text(bytes, length);
 }

@@ -132,9 +132,10 @@ void DrawTextLine(const ViewerState& v, int32_t n) {
   const int row = static_cast<int>(n - v.TopLine + 1);
   // The line and the blanks after it, in place: this runs for every row after every key.
   char cells[80];
-  const uint8_t* slot = Reader.Lines->Slots[n - 1];
-  const size_t length = slot[0] < sizeof cells ? slot[0] : sizeof cells;
-  memcpy(cells, slot + 1, length);
+  size_t length;
+  const char* bytes = LineBytes(*Reader.Lines, static_cast<int>(n), length);
+  if (length > sizeof cells) length = sizeof cells;
+  memcpy(cells, bytes, length);
   memset(cells + length, ' ', sizeof cells - length);
   PutBytes(1, row, Reader.TextFg, Reader.TextBg, cells, sizeof cells);
   if (v.MatchColumn == 0) return;
