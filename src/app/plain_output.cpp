@@ -10,6 +10,7 @@
 #include "runtime/run_error.h"
 #include "screen/console.h"
 #include "store/container.h"
+#include "store/format2_container.h"
 #include "store/loaded_text.h"
 #include "sys/write_all.h"
 #include "text/escape_controls.h"
@@ -23,8 +24,16 @@ void WriteOut(int out, const Text& bytes) {
   if (err != 0) SystemError(err, "writing the documents to", "standard output");
 }
 
-// Unpacks the loaded packed text through the share table and writes its lines.
+// Writes the loaded document's lines: a UTF-8 one as it is stored, a code page 437 one
+// unpacked through the share table.
 void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
+  if (Reader.LinesUtf8) {
+    Text text(Reader.DocumentText, Reader.TextSize);
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    ReleaseDocumentText();
+    WriteOut(out, text);
+    return;
+  }
   uint16_t count = 0;
   LineTable* lines = UnpackLoadedText(shareTable, count);
   Text text;
@@ -34,8 +43,8 @@ void WriteLoadedDocument(int out, const uint8_t shareTable[ShareTableSize]) {
 }
 
 // The line on standard error for a document that is not written.
-void TellLeftOut(const Text& programPath, const DocumentRecord& record) {
-  WriteOut(STDERR_FILENO, ShownName(programPath) + ": \"" + Utf8FromCp437(RecordTitle(record)) +
+void TellLeftOut(const Text& programPath, int entry) {
+  WriteOut(STDERR_FILENO, ShownName(programPath) + ": \"" + EntryTitleUtf8(entry) +
                               "\" is left out: its author does not allow it to be printed or saved\n");
 }
 
@@ -59,32 +68,31 @@ int WriteDocuments(const Text& programPath, uint32_t dataStart, int out, size_t 
   int exitCode = 0;
   if (count == 1) {
     if (Reader.PrintEnabled != 0) {
-      WriteLoadedDocument(out, Reader.CurrentRecord->ShareTable);
+      WriteLoadedDocument(out, Reader.CurrentRecord != nullptr ? Reader.CurrentRecord->ShareTable : nullptr);
     } else {
-      TellLeftOut(programPath, *Reader.CurrentRecord);
+      TellLeftOut(programPath, 1);
       exitCode = ExitLeftOut;
     }
   } else {
     bool first = true;
     for (size_t i = 0; i < count; ++i) {
       if (only != 0 && i + 1 != only) continue;
-      const DocumentRecord& record = Reader.Directory[i];
-      if (record.PrintEnabled == 0) {
-        TellLeftOut(programPath, record);
+      const int entry = static_cast<int>(i + 1);
+      if (!EntryPrintEnabled(entry)) {
+        TellLeftOut(programPath, entry);
         exitCode = ExitLeftOut;
         continue;
       }
       // A single document asked for comes without the heading that parts it from the others.
       if (only == 0) {
         Text heading = first ? Text() : Text("\n");
-        heading += Utf8FromCp437(RecordTitle(record));
+        heading += EntryTitleUtf8(entry);
         heading += "\n\n";
         WriteOut(out, heading);
       }
       first = false;
-      TakeDocumentSettings(record);
-      LoadPackedText();
-      WriteLoadedDocument(out, record.ShareTable);
+      LoadEntry(entry);
+      WriteLoadedDocument(out, Reader.Format == 1 ? Reader.Directory[i].ShareTable : nullptr);
     }
   }
   CloseContainer();

@@ -13,6 +13,7 @@
 #include "runtime/run_error.h"
 #include "screen/console.h"
 #include "store/container.h"
+#include "store/format2_container.h"
 #include "store/integrity.h"
 #include "store/loaded_text.h"
 #include "sys/closing_descriptor.h"
@@ -53,18 +54,30 @@ IntegrityCheck WholeFileRecord(const Text& path, bool digest) {
   return check;
 }
 
-// The line count of the loaded document, its line table given back at once.
-uint16_t LoadedLineCount(const uint8_t shareTable[ShareTableSize]) {
+// The line count of the loaded document, its lines given back at once.
+int32_t LoadedLineCount(const uint8_t shareTable[ShareTableSize]) {
+  if (Reader.LinesUtf8) {
+    const int32_t lines = Reader.LineCount;
+    ReleaseDocumentText();
+    return lines;
+  }
   uint16_t count = 0;
   LineTable* lines = UnpackLoadedText(shareTable, count);
   ReleaseBlock(lines, sizeof(LineTable));
   return count;
 }
 
-Text CountedLine(uint16_t lines, const Text& title) {
+// The title is UTF-8.
+Text CountedLine(int32_t lines, const Text& title) {
   Text count = DecimalText(lines);
   if (count.size() < 5) count.insert(0, 5 - count.size(), ' ');
-  return count + "  " + Utf8FromCp437(title) + "\n";
+  return count + "  " + title + "\n";
+}
+
+// The share table of the loaded document, which format 2 does without.
+const uint8_t* LoadedShareTable(int entry) {
+  if (Reader.Format == 2) return nullptr;
+  return Reader.EntryCount == 1 ? Reader.CurrentRecord->ShareTable : Reader.Directory[entry - 1].ShareTable;
 }
 
 int List(int out) {
@@ -72,13 +85,12 @@ int List(int out) {
   OpenContainer();
   Text text;
   if (Reader.EntryCount == 1) {
-    text = CountedLine(LoadedLineCount(Reader.CurrentRecord->ShareTable), RecordTitle(*Reader.CurrentRecord));
+    const Text title = Reader.Format == 2 ? EntryTitle(1) : Utf8FromCp437(RecordTitle(*Reader.CurrentRecord));
+    text = CountedLine(LoadedLineCount(LoadedShareTable(1)), title);
   } else {
-    for (int i = 0; i < Reader.EntryCount; ++i) {
-      const DocumentRecord& record = Reader.Directory[i];
-      TakeDocumentSettings(record);
-      LoadPackedText();
-      text += CountedLine(LoadedLineCount(record.ShareTable), RecordTitle(record));
+    for (int i = 1; i <= Reader.EntryCount; ++i) {
+      LoadEntry(i);
+      text += CountedLine(LoadedLineCount(LoadedShareTable(i)), EntryTitleUtf8(i));
     }
   }
   CloseContainer();
@@ -89,8 +101,9 @@ int List(int out) {
 int Version(const Text& path, int out) {
   RequireDocumentsBehindProgram();
   OpenContainer();
-  const Text form = Reader.EntryCount == 1 ? "a single document"
-                                                   : "a catalogue of " + DecimalText(Reader.EntryCount) + " documents";
+  Text form = Reader.EntryCount == 1 ? "a single document"
+                                     : "a catalogue of " + DecimalText(Reader.EntryCount) + " documents";
+  if (Reader.Format == 2) form = "format 2, " + form;
   CloseContainer();
   // The version needs the record, not the digest of the whole file.
   const IntegrityCheck check = WholeFileRecord(path, false);
@@ -107,11 +120,10 @@ int Version(const Text& path, int out) {
 Text ContainerRefusal() {
   const RunEnd end = RunUntilEnd([] {
     OpenContainer();
-    if (Reader.EntryCount == 1) (void)LoadedLineCount(Reader.CurrentRecord->ShareTable);
-    for (int i = 0; Reader.EntryCount > 1 && i < Reader.EntryCount; ++i) {
-      TakeDocumentSettings(Reader.Directory[i]);
-      LoadPackedText();
-      (void)LoadedLineCount(Reader.Directory[i].ShareTable);
+    if (Reader.EntryCount == 1) (void)LoadedLineCount(LoadedShareTable(1));
+    for (int i = 1; Reader.EntryCount > 1 && i <= Reader.EntryCount; ++i) {
+      LoadEntry(i);
+      (void)LoadedLineCount(LoadedShareTable(i));
     }
     CloseContainer();
   });

@@ -240,13 +240,13 @@ bool PrintQueueReady(const Text& queue) {
          LineStarting(accepting.Output, queue + " accepting requests").size() > 0;
 }
 
-Text QueueText(const Text& bytes) {
+Text QueueText(const Text& bytes, bool utf8) {
   Text text;
   text.reserve(bytes.size() + bytes.size() / 4);
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(bytes[i]);
     if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    if (b == '\n' || b == '\f')
+    if (b == '\n' || b == '\f' || utf8)
       text += static_cast<char>(b);
     else
       AppendUtf8(text, Cp437ToUnicode[b]);
@@ -254,15 +254,14 @@ Text QueueText(const Text& bytes) {
   return text;
 }
 
-int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title,
-                     Text& failure) {
+int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title, Text& failure, bool utf8) {
   failure.clear();
   if (queue.empty() || queue[0] == '-') {
     failure = "no such print queue";
     return EIO;
   }
   const ClientRun run = RunClient(ListOf<Text>("lp", "-d", queue, "-t", title, "-o", "document-format=text/plain"),
-                                  QueueText(bytes));
+                                  QueueText(bytes, utf8));
   if (!run.Started) {
     failure = "the print service's client lp is not on PATH";
     return EIO;

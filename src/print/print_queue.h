@@ -14,11 +14,10 @@ Text DefaultPrintQueue();
 // Whether the queue exists, is not stopped and accepts jobs.
 bool PrintQueueReady(const Text& queue);
 
-// A job's printer bytes (code page 437, CR LF line ends, form feeds) as the text a queue
-// takes: UTF-8, LF line ends, the form feeds kept.
-Text QueueText(const Text& bytes);
+// A job's printer bytes (code page 437, or UTF-8 when utf8 is set; CR LF line ends, form
+// feeds) as the text a queue takes: UTF-8, LF line ends, the form feeds kept.
+Text QueueText(const Text& bytes, bool utf8 = false);
 
 // Sends the bytes to the queue as one text job with this title (UTF-8). Returns 0, or EIO
 // with the service's own words in `failure`.
-int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title,
-                     Text& failure);
+int SendToPrintQueue(const Text& queue, const Text& bytes, const Text& title, Text& failure, bool utf8 = false);

@@ -14,6 +14,8 @@
 
 #include "print/print_queue.h"
 #include "sys/write_all.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace {
@@ -95,6 +97,36 @@ bool OpenPrinterIfReady(const Text& name) {
   return true;
 }
 
+bool PrintJobUtf8 = false;
+
+Text Cp437ForPrinter(const Text& utf8) {
+  Text out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const uint8_t b = static_cast<uint8_t>(utf8[i]);
+    if (b == '\r' || b == '\n' || b == '\f') {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    const Utf8Read read = ReadUtf8(utf8.data() + i, utf8.size() - i);
+    if (read.Step != Utf8Step::Done) {
+      out += '?';
+      ++i;
+      continue;
+    }
+    i += read.Length;
+    const int byte = read.Char < 0x20 ? -1 : Cp437FromUnicode(read.Char);
+    if (byte > 0) {
+      out += static_cast<char>(byte);
+    } else if (CharColumns(read.Char) != 0) {
+      const char standIn = AsciiStandIn(read.Char);
+      out += standIn != 0 ? standIn : '?';
+    }
+  }
+  return out;
+}
+
 int WritePrintJob(const Text& name, const Text& bytes) {
   PrintFailure.clear();
   Text queue;
@@ -104,8 +136,10 @@ int WritePrintJob(const Text& name, const Text& bytes) {
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
-    const Text title = PrintJobTitle.empty() ? Text("folio-reader") : Utf8FromCp437(PrintJobTitle);
-    const int err = SendToPrintQueue(queue, bytes, title, PrintFailure);
+    const Text title = PrintJobTitle.empty() ? Text("folio-reader")
+                       : PrintJobUtf8      ? PrintJobTitle
+                                           : Utf8FromCp437(PrintJobTitle);
+    const int err = SendToPrintQueue(queue, bytes, title, PrintFailure, PrintJobUtf8);
     sigaction(SIGPIPE, &previous, nullptr);
     return err;
   }
@@ -126,7 +160,7 @@ int WritePrintJob(const Text& name, const Text& bytes) {
   struct sigaction ignore = {}, previous = {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
-  int err = WriteAll(fd, bytes);
+  int err = WriteAll(fd, PrintJobUtf8 ? Cp437ForPrinter(bytes) : bytes);
   sigaction(SIGPIPE, &previous, nullptr);
   if (close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   return err;

@@ -40,5 +40,12 @@ extern Text PrintFailure;
 // The title of the document being printed, which a queue's job carries (code page 437; an
 // empty one gives "folio-reader").
 extern Text PrintJobTitle;
+// Set while the job's bytes and title are UTF-8 (a format 2 document): a queue takes them as
+// they are, and a device, file or pipe gets them in code page 437, with ASCII stand-ins and
+// "?" for what the code page lacks, as it gets every other job.
+extern bool PrintJobUtf8;
+// UTF-8 as code page 437 for a printer: line ends and form feeds kept, every character the
+// code page lacks as its ASCII stand-in or "?".
+Text Cp437ForPrinter(const Text& utf8);
 // Closes a printer left open by OpenPrinterIfReady without a job.
 void ClosePrinter();

@@ -10,7 +10,9 @@
 
 #include "runtime/heap.h"
 #include "runtime/run_error.h"
+#include "store/format2_container.h"
 #include "sys/read_all.h"
+#include "text/utf8.h"
 
 ReaderState Reader;
 
@@ -33,6 +35,31 @@ void ReadExactly(void* into, size_t count, uint64_t offset, const char* doing) {
 }
 
 }  // namespace
+
+bool TitlesUtf8() { return Reader.Format == 2; }
+
+Text EntryTitle(int index) {
+  if (index < 1 || index > Reader.EntryCount) return Text();
+  if (Reader.Format == 2) return Format2Title(Reader.Directory2[index - 1]);
+  return RecordTitle(Reader.Directory[index - 1]);
+}
+
+Text EntryTitleUtf8(int index) { return TitlesUtf8() ? EntryTitle(index) : Utf8FromCp437(EntryTitle(index)); }
+
+bool EntryPrintEnabled(int index) {
+  if (index < 1 || index > Reader.EntryCount) return false;
+  return (Reader.Format == 2 ? Reader.Directory2[index - 1].PrintEnabled : Reader.Directory[index - 1].PrintEnabled) != 0;
+}
+
+void LoadEntry(int index) {
+  if (Reader.Format == 2) {
+    TakeDocumentSettings(Reader.Directory2[index - 1]);
+    LoadDocumentText();
+  } else {
+    TakeDocumentSettings(Reader.Directory[index - 1]);
+    LoadPackedText();
+  }
+}
 
 void TakeDocumentSettings(const DocumentRecord& record) {
   Reader.PrintEnabled = record.PrintEnabled;
@@ -63,6 +90,12 @@ void OpenContainer() {
   if (fstat(Reader.File, &st) != 0) SystemError(errno, "reading the size of", Reader.ProgramPath);
   Reader.FileSize = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
 
+  uint8_t start[7];
+  const size_t startBytes = ReadUpTo(start, sizeof start, Reader.DataStart, "reading the document count of");
+  if (IsFormat2Start(start, startBytes)) {
+    OpenFormat2Container();
+    return;
+  }
   ReadExactly(&Reader.EntryCount, 1, Reader.DataStart, "reading the document count of");
   // A count of 0 or above 250 is no container this reader can show: the directory holds 250
   // records, and 0 would leave nothing to show.

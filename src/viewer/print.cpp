@@ -6,6 +6,8 @@
 #include "prompts/message.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "store/document_lines.h"
+#include "store/format2_container.h"
 #include "text/text.h"
 #include "text/utf8.h"
 #include "viewer/viewer.h"
@@ -18,7 +20,9 @@ const Text FormFeedLine = "\x0c\r\n";
 constexpr int LinesPerPage = 58;
 
 void AppendLine(Text& job, int32_t n) {
-  job += LineText(*Reader.Lines, n);
+  size_t length;
+  const char* bytes = DocumentLine(n, length);
+  job.append(bytes, length);
   job += LineEnd;
 }
 
@@ -50,7 +54,18 @@ void TellOutcome(const Text& failure) {
 }
 
 // The title a print queue's job carries.
-Text DocumentTitle() { return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text(); }
+Text DocumentTitle() {
+  if (Reader.CurrentRecord2 != nullptr) return Format2Title(*Reader.CurrentRecord2);
+  return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text();
+}
+
+// The job goes to the printer as UTF-8 from a UTF-8 document.
+Text SendJob(const Text& job) {
+  PrintJobUtf8 = Reader.LinesUtf8;
+  const Text failure = SendJob(job);
+  PrintJobUtf8 = false;
+  return failure;
+}
 
 }  // namespace
 
@@ -63,7 +78,7 @@ void PrintScreenLines(int32_t first, int32_t last) {
   // The bounds are held to the table whatever the caller passes.
   Text job;
   AppendPages(job, first < 1 ? 1 : first, last < Reader.LineCount ? last : Reader.LineCount);
-  TellOutcome(SendPrintJob(job, DocumentTitle()));
+  TellOutcome(SendJob(job));
 }
 
 void PrintAll() {
@@ -77,7 +92,7 @@ void PrintAll() {
   Text job;
   AppendPages(job, 1, Reader.LineCount);
   // The window stays up until the printer has taken the last byte, or failed.
-  const Text failure = SendPrintJob(job, DocumentTitle());
+  const Text failure = SendJob(job);
   ClosePopup();
   TellOutcome(failure);
 }

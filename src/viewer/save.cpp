@@ -23,6 +23,12 @@ constexpr size_t EchoWidth = ScreenCols - NameCol + 1;
 
 Text DocumentBytes() {
   Text bytes;
+  // A UTF-8 document is written as it is stored.
+  if (Reader.LinesUtf8) {
+    bytes.append(Reader.DocumentText, Reader.TextSize);
+    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+    return bytes;
+  }
   for (int32_t i = 1; i <= Reader.LineCount; ++i) {
     // Each byte as the glyph that the screen shows for it.
     bytes += Utf8FromCp437(LineText(*Reader.Lines, i));

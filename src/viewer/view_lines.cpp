@@ -10,6 +10,7 @@
 #include "screen/key_codes.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "store/document_lines.h"
 #include "viewer/viewer.h"
 
 Text StatusTexts[3];
@@ -17,7 +18,6 @@ Text StatusTexts[3];
 namespace {
 
 constexpr int PositionCol = 7;
-constexpr size_t PositionLimit = 12;
 
 const Text StatusPrintOff =
     " Top=        \x18 \x19 PgDn PgUp Home End -Scroll <Q>uit <F>ind <N>ext <G>oto F1-Help ";
@@ -28,7 +28,9 @@ const Text StatusPrintCommands =
 
 void WriteStatusLine(ViewerState& v) {
   PutText(1, ScreenRows(), Reader.StatusFg, Reader.StatusBg, StatusTexts[v.StatusChoice]);
-  v.PositionText = CutText(IntToText(v.TopLine) + "/" + IntToText(Reader.LineCount), PositionLimit);
+  // Never cut: a document of a million lines needs 15 characters, and a cut number would be
+  // a wrong one. Up to 790 lines it fits the 7 columns before the arrows.
+  v.PositionText = IntToText(v.TopLine) + "/" + IntToText(Reader.LineCount);
   PutText(PositionCol, ScreenRows(), Reader.StatusFg, Reader.StatusBg, v.PositionText);
 }
 
@@ -133,16 +135,28 @@ void DrawTextLine(const ViewerState& v, int32_t n) {
   // The line and the blanks after it, in place: this runs for every row after every key.
   char cells[80];
   size_t length;
-  const char* bytes = LineBytes(*Reader.Lines, static_cast<int>(n), length);
-  if (length > sizeof cells) length = sizeof cells;
-  memcpy(cells, bytes, length);
-  memset(cells + length, ' ', sizeof cells - length);
-  PutBytes(1, row, Reader.TextFg, Reader.TextBg, cells, sizeof cells);
+  const char* bytes = DocumentLine(n, length);
+  if (Reader.LinesUtf8) {
+    const int used = PutUtf8(1, row, Reader.TextFg, Reader.TextBg, bytes, length, ScreenCols);
+    memset(cells, ' ', sizeof cells);
+    if (used < ScreenCols) PutBytes(used + 1, row, Reader.TextFg, Reader.TextBg, cells, size_t(ScreenCols - used));
+  } else {
+    if (length > sizeof cells) length = sizeof cells;
+    memcpy(cells, bytes, length);
+    memset(cells + length, ' ', sizeof cells - length);
+    PutBytes(1, row, Reader.TextFg, Reader.TextBg, cells, sizeof cells);
+  }
   if (v.MatchColumn == 0) return;
   const int32_t matchRow = v.SearchLine - v.TopLine + 1;
   if (matchRow < 1 || matchRow > PageRows() || v.MatchColumn > 80) return;
   // The highlight stops at column 80; it never runs on to the next row.
-  const Text visible = CutText(v.MatchText, static_cast<size_t>(80 - v.MatchColumn + 1));
+  const int room = 80 - v.MatchColumn + 1;
+  if (Reader.LinesUtf8) {
+    PutUtf8(v.MatchColumn, static_cast<int>(matchRow), AlertFg, AlertBg, v.MatchText.data(), v.MatchText.size(),
+            room);
+    return;
+  }
+  const Text visible = CutText(v.MatchText, static_cast<size_t>(room));
   PutText(v.MatchColumn, static_cast<int>(matchRow), AlertFg, AlertBg, visible);
 }
 
