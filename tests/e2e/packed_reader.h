@@ -11,11 +11,13 @@
 
 #include "tests/support/temp_dir.h"
 
-// Runs `folio build -o DIR/NAME ARGS...`; the reader's path, or "" (with a test failure).
+// Runs `folio build -o DIR/NAME --format FORMAT ARGS...`; the reader's path, or "" (with a test
+// failure). The tests of the behaviours both formats share run on format 1 files, which must
+// keep working as they always have; format 2 has tests of its own.
 inline std::string PackWithFolio(const TempDir& dir, const std::vector<std::string>& args,
-                                 const std::string& name = "reader") {
+                                 const std::string& name = "reader", int format = 1) {
   const std::string output = dir.Path + "/" + name;
-  std::vector<std::string> words = {FOLIO_PACKER_PROGRAM, "build", "-o", output};
+  std::vector<std::string> words = {FOLIO_PACKER_PROGRAM, "build", "-o", output, "--format", std::to_string(format)};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
