@@ -101,3 +101,5 @@ echo
 echo "## The whole-file check of the catalogue of 250 documents"
 echo
 bench/check_bench.sh "$folio" "$texts/catalogue-250.reader" "$runs"
+echo
+bench/handbook.sh "$folio" "$build/bench/folio-screen-bench" "$stub" "$texts" "$runs"
