@@ -71,7 +71,7 @@ run_deps demo 0
 [ "$status" -eq 0 ] || fail "deps.sh demo failed ($status): $out"
 demo=$(installed_by_call build-essential)
 for needed in build-essential cmake pkg-config musl-dev ncurses-base libcli11-dev libtomlplusplus-dev \
-              libicu-dev libmd4c-dev libxxhash-dev; do
+              libicu-dev libmd4c-dev libxxhash-dev zlib1g-dev; do
   grep -qx "$needed" <<<"$demo" || fail "the demo's set lacks $needed: $(echo $demo)"
 done
 if grep -E "$test_tools" <<<"$demo" >"$work/extra"; then fail "the demo's set holds test tools: $(echo $(cat "$work/extra"))"; fi
