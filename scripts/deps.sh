@@ -14,7 +14,7 @@ set -euo pipefail
 # against; the terminal descriptions the reader reads (it reads them itself, with no terminal
 # library); the libraries of the folio command.
 demo_packages=(build-essential cmake pkg-config musl-dev ncurses-base
-               libcli11-dev libtomlplusplus-dev libicu-dev libmd4c-dev libxxhash-dev)
+               libcli11-dev libtomlplusplus-dev libicu-dev libmd4c-dev libxxhash-dev zlib1g-dev)
 
 # The tests, the benchmarks and the Debian package, on top of the demo's set.
 # The terminal library (libncurses-dev) and every description (ncurses-term) are there for the
