@@ -77,9 +77,11 @@ std::string DescribeDroppedMarks(const DroppedMarks& dropped) {
   if (dropped.Count == 0) return std::string();
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(dropped.First));
-  return std::to_string(dropped.Count) + (dropped.Count == 1 ? " combining mark" : " combining marks") +
-         " that compose with no character before them " + (dropped.Count == 1 ? "was" : "were") + " dropped (" +
-         name + (dropped.Count == 1 ? ", on line " : ", the first on line ") + std::to_string(dropped.FirstLine) + ")";
+  const bool one = dropped.Count == 1;
+  return std::to_string(dropped.Count) +
+         (one ? " combining mark that composes with no character before it was dropped ("
+              : " combining marks that compose with no character before them were dropped (") +
+         name + (one ? ", on line " : ", the first on line ") + std::to_string(dropped.FirstLine) + ")";
 }
 
 std::string ComposeUtf8(const std::string& utf8, DroppedMarks& dropped) {

@@ -17,8 +17,8 @@ struct DroppedMarks {
 // precomposed form with its base, and no cell can show it apart from one.
 void ComposeText(std::vector<char32_t>& chars, DroppedMarks& dropped);
 
-// "3 combining marks that compose with no character were dropped (U+0301, the first on line
-// 7)": the warning's text after the source's name; empty when none were.
+// "3 combining marks that compose with no character before them were dropped (U+0301, the
+// first on line 7)": the warning's text after the source's name; empty when none were.
 std::string DescribeDroppedMarks(const DroppedMarks& dropped);
 
 // A title or a name in NFC, without its leftover marks.
