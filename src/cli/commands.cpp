@@ -10,6 +10,7 @@
 #include "pack/build_reader.h"
 #include "pack/container_read.h"
 #include "pack/file_io.h"
+#include "pack/format2_read.h"
 #include "pack/inspect.h"
 #include "pack/manifest.h"
 #include "pack/stub.h"
@@ -153,9 +154,10 @@ int RunCheck(const std::string& file) {
   }
   ReaderFileView view;
   ReadReaderFile(bytes, view, error);
+  const size_t count = view.Format == 2 ? Format2DocumentCount(view) : view.EntryCount;
   std::cout << ShownName(file) << ": sound, "
-            << (view.Catalogue ? "a catalogue of " + std::to_string(view.EntryCount) + " documents" : "a single document")
-            << ", " << ProgramText(view) << "\n"
+            << (view.Catalogue ? "a catalogue of " + std::to_string(count) + " documents" : "a single document")
+            << (view.Format == 2 ? " in format 2" : "") << ", " << ProgramText(view) << "\n"
             << file << ": " << IntegrityText(bytes) << "\n";
   return 0;
 }
@@ -169,7 +171,8 @@ int RunExtract(const ExtractArguments& args) {
   // not one to try on this machine.
   if (view.Arch != ThisMachine())
     std::cerr << "folio: note: " << args.File << ": a reader " << ProgramText(view) << "\n";
-  const size_t count = view.Records.size();
+  const bool format2 = view.Format == 2;
+  const size_t count = format2 ? Format2DocumentCount(view) : view.Records.size();
   if (args.Document > count)
     return Fail(args.File + ": there is no document " + std::to_string(args.Document) + "; the file holds " +
                 std::to_string(count));
@@ -181,13 +184,26 @@ int RunExtract(const ExtractArguments& args) {
   }
   for (size_t i = 0; i < count; ++i) {
     if (args.Document != 0 && i + 1 != args.Document) continue;
-    const std::string text = ExtractText(DecodeDocument(bytes, view, i), utf8);
+    std::string text;
+    if (format2) {
+      std::string error;
+      if (!Format2Text(bytes, view, i, text, error))
+        return Fail(args.File + ": document " + std::to_string(i + 1) + ": " + error);
+      size_t replaced = 0;
+      if (!utf8) text = Cp437FromText(text, replaced);
+      if (replaced > 0)
+        Say("warning: " + args.File + ": document " + std::to_string(i + 1) + ": " + std::to_string(replaced) +
+            " characters that code page 437 lacks are written as \"?\"");
+    } else {
+      text = ExtractText(DecodeDocument(bytes, view, i), utf8);
+    }
     if (toOutput) {
       std::cout << text;
       continue;
     }
-    const std::string path =
-        (std::filesystem::path(args.Directory) / ExtractName(i + 1, count, RecordTitle(view.Records[i]))).string();
+    const std::string name = format2 ? ExtractUtf8Name(i + 1, count, Format2Title(view.Records2[i]))
+                                     : ExtractName(i + 1, count, RecordTitle(view.Records[i]));
+    const std::string path = (std::filesystem::path(args.Directory) / name).string();
     std::string error;
     if (!WriteFileAtomically(path, text, 0644, error)) return Fail(error);
     std::cout << ShownName(path) << "\n";

@@ -14,12 +14,12 @@ namespace {
 
 // Each setting's option: its name, the kind of value and what it sets.
 const char* const BuildSettings[][3] = {
-    {"title", "TEXT", "the catalogue's title (at most 60 characters); with one text input, the document's (at most 40)"},
+    {"title", "TEXT", "the catalogue's title (at most 60 columns); with one text input, the document's (at most 40); format 2 cuts a longer one, format 1 refuses it"},
     {"text-colours", "COLOURS", "colours of the document lines, as \"FOREGROUND on BACKGROUND\" (default \"light grey on blue\")"},
     {"status-colours", "COLOURS", "colours of the status line, prompts and help (default \"black on cyan\")"},
     {"title-colours", "COLOURS", "colours of the catalogue's title bar and hint (default \"white on blue\")"},
     {"fill-colours", "COLOURS", "colours of the catalogue's backdrop (default \"light grey on black\")"},
-    {"fill-char", "CHAR", "the backdrop's character: one character, or a byte value such as 176 or 0xB0 (default 0xB0)"},
+    {"fill-char", "CHAR", "the backdrop's character: one character (in format 1 one that code page 437 has), or a code page 437 byte value such as 176 or 0xB0 (default 0xB0, a light shade)"},
     {"encoding", "NAME", "encoding of the text inputs: utf-8 (default), cp437 or latin1"},
     {"width", "N", "wrap lines longer than this, 1 to 81 (default 80)"},
     {"tab", "N", "tab stops every this many columns, 1 to 80 (default 8)"},
@@ -44,6 +44,13 @@ void AddBuildOptions(CLI::App* command, BuildOptions& o) {
         ->type_name(setting[1]);
   CLI::Option* printOption = command->add_flag("--print", o.Print, "allow printing and saving (the default)");
   command->add_flag("--no-print", o.NoPrint, "forbid printing and saving")->excludes(printOption);
+  command
+      ->add_option("--format", o.Arguments.Settings["format"],
+                   "the file's format: 2 (the default) holds UTF-8 text of any script, documents of any length, "
+                   "compressed; 1 is code page 437 for older folio readers, long documents split and other scripts "
+                   "in Latin letters")
+      ->check(CLI::IsMember({"1", "2"}))
+      ->type_name("1|2");
   command->add_flag("--markdown", o.Markdown,
                     "read every input as Markdown (inputs ending in .md or .markdown are read so anyway)");
   command
@@ -103,7 +110,8 @@ int main(int argc, char** argv) {
   extractCommand->add_option("FILE", extract.File, "the reader file")->required()->type_name("");
   extractCommand->add_option("-o,--output", extract.Directory, "the directory to write into, or - for standard output (default .)")
       ->type_name("DIR");
-  extractCommand->add_option("--encoding", extract.Encoding, "utf-8 (default) or cp437")
+  extractCommand->add_option("--encoding", extract.Encoding,
+                             "utf-8 (default) or cp437; in cp437 what the code page lacks is written as \"?\"")
       ->check(CLI::IsMember({"utf-8", "cp437"}))
       ->type_name("NAME");
   extractCommand->add_option("--document", extract.Document, "only this document, counted from 1")

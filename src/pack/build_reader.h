@@ -29,12 +29,17 @@ struct BuildResult {
 
 // Input files larger than this are refused: 250 documents of 790 lines hold far less.
 constexpr size_t MaxInputSize = size_t(64) << 20;
+// In format 2 a document is never split and may hold a gigabyte of text, but the packer holds
+// some eleven bytes for each byte of input while it prepares it (4 a character, twice over,
+// as it is composed): 128 MiB, two and a half times a 50 MB manual, keeps that within 1.5 GB.
+constexpr size_t MaxFormat2InputSize = size_t(128) << 20;
 
 // Reads, decodes and prepares one input file with its settings: as Markdown when the settings
 // say so or, where they say nothing, when its name ends in .md or .markdown, else as plain
 // text. A text with more line ends than roomForDocuments documents can hold is refused before
 // it is decoded. A Markdown input's first level-1 heading goes to heading (when heading is
-// given).
+// given). The settings' Format chooses the lines' text form; format 2 has no room to check
+// and reads inputs up to MaxFormat2InputSize.
 bool PrepareDocumentLines(const std::string& path, const DocumentSettings& settings, std::vector<std::string>& lines,
                           std::vector<std::string>& messages, std::string& error,
                           size_t roomForDocuments = MaxDocuments, std::string* heading = nullptr);
@@ -43,8 +48,13 @@ bool PrepareDocumentLines(const std::string& path, const DocumentSettings& setti
 // limit or holding control characters.
 bool TitleText(const std::string& utf8, size_t limit, std::string& title, std::vector<std::string>& messages,
                std::string& error);
+// The same for format 2: the title in UTF-8 and NFC, cut (with a warning) to columns display
+// columns and bytes bytes without splitting a character; refused only for control characters.
+bool Utf8TitleText(const std::string& utf8, size_t columns, size_t bytes, std::string& title,
+                   std::vector<std::string>& messages, std::string& error);
 
-// Builds the file: the program (already checked) in front, then the documents in order, each
-// split where it is too long. Messages are warnings ("warning: ...") and notes ("note: ...").
+// Builds the file in the format the settings choose (2 unless they say 1): the program
+// (already checked) in front, then the documents in order; in format 1 each is split where it
+// is too long. Messages are warnings ("warning: ...") and notes ("note: ...").
 bool BuildReaderFile(const BuildRequest& request, const std::string& program, BuildResult& result,
                      std::vector<std::string>& messages, std::string& error);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pack/format2_read.h"
 #include "pack/stub.h"
 #include "store/data_start.h"
 #include "store/file_sum.h"
@@ -47,6 +48,7 @@ bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string&
     return false;
   }
   const size_t end = size - SumSize;  // the container lies between DataStart and the sum
+  if (IsFormat2Start(At(bytes, view.DataStart), end - view.DataStart)) return ReadFormat2(bytes, view, error);
   view.EntryCount = *At(bytes, view.DataStart);
   if (view.EntryCount == 0) {
     error = "EntryCount is 0: the file holds no documents";

@@ -9,6 +9,7 @@
 #include "pack/reader_arch.h"
 #include "text/text.h"
 #include "store/format.h"
+#include "store/format2.h"
 
 // The largest reader program that folio takes in front of a container (a sanitizer build of
 // the reader is some 6 MB), and so the largest reader file there can be: the program, the
@@ -23,6 +24,7 @@ struct ReaderFileView {
   ReaderArch Arch = ReaderArch::Unknown;  // the machine the program at the front is for
   std::string ArchProblem;                // why it is Unknown
   uint32_t DataStart = 0;
+  int Format = 1;  // 2: the format 2 fields below hold the file, and EntryCount is 0
   uint8_t EntryCount = 0;
   bool Catalogue = false;
   CatalogueHeader Header{};  // the catalogue form only
@@ -32,12 +34,17 @@ struct ReaderFileView {
   std::vector<uint32_t> TextOffset;
   std::vector<uint32_t> PackedSize;
   uint32_t StoredSum = 0, ComputedSum = 0;
+  // Format 2: the header and the directory, as read; nothing in the records is checked yet.
+  Format2Header Header2{};
+  std::vector<Format2Record> Records2;
+  uint64_t DirectoryOffset = 0;
 };
 
 // Reads the layout as the reader does. What keeps the reader (or this reading) from finding
 // the documents is an error: too short for the summed blocks, no DataStart mark, DataStart,
 // EntryCount or the directory out of bounds. A wrong sum is not, nor a program for no machine
-// that folio knows (Arch Unknown): the caller decides.
+// that folio knows (Arch Unknown): the caller decides. A format 2 file is read by
+// ReadFormat2 (pack/format2_read.h).
 bool ReadReaderFile(const std::string& bytes, ReaderFileView& view, std::string& error);
 
 // The document's lines, decoded by the reader's own decoder from the bytes that the reader

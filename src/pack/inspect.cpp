@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "pack/cp437_convert.h"
+#include "pack/format2_read.h"
 #include "pack/settings.h"
 #include "text/glyphs.h"
 #include "store/file_sum.h"
@@ -45,6 +46,7 @@ std::string ProgramText(const ReaderFileView& view) {
 }
 
 std::string ListText(const std::string& bytes, const ReaderFileView& view) {
+  if (view.Format == 2) return Format2ListText(view);
   std::string out =
       view.Catalogue ? "catalogue of " + std::to_string(view.EntryCount) + " documents\n" : "single document\n";
   out += "program: " + std::to_string(view.DataStart) + " bytes, " + ProgramText(view) + "\n";
@@ -91,6 +93,10 @@ std::vector<std::string> CheckProblems(const std::string& bytes) {
   }
   const IntegrityCheck integrity = CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   if (integrity.State == IntegrityState::Mismatch) problems.push_back(DescribeIntegrity(integrity));
+  if (view.Format == 2) {
+    for (std::string& p : Format2Problems(bytes, view)) problems.push_back(std::move(p));
+    return problems;
+  }
   if (view.Catalogue) {
     const CatalogueHeader& h = view.Header;
     if (h.TitleLength > MaxCatalogueTitleLength)
@@ -150,22 +156,41 @@ std::string IntegrityText(const std::string& bytes) {
   return DescribeIntegrity(CheckIntegrity(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::string ExtractName(size_t number, size_t count, const std::string& title) {
+namespace {
+
+std::string NumberedName(size_t number, size_t count, bool titled) {
   std::string digits = std::to_string(number);
   const size_t width = std::to_string(count).size();
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  std::string name = digits;
-  if (!title.empty()) name += "-";
-  // The title as the reader shows it. Only "/" cannot stand in a Linux file name; a control
-  // character would act on the terminal of whoever lists the directory. The glyph table gives
-  // none, and the check keeps it so.
-  for (unsigned char c : title) {
-    const char32_t glyph = Cp437ToUnicode[c];
-    const bool refused = glyph == U'/' || glyph < 0x20 || (glyph >= 0x7F && glyph <= 0x9F);
-    if (refused)
-      name.push_back('_');
-    else
-      AppendUtf8(name, glyph);
+  return titled ? digits + "-" : digits;
+}
+
+// Only "/" cannot stand in a Linux file name; a control character would act on the terminal
+// of whoever lists the directory.
+void AppendNameChar(std::string& name, char32_t c) {
+  const bool refused = c == U'/' || c < 0x20 || (c >= 0x7F && c <= 0x9F);
+  if (refused)
+    name.push_back('_');
+  else
+    AppendUtf8(name, c);
+}
+
+}  // namespace
+
+std::string ExtractName(size_t number, size_t count, const std::string& title) {
+  std::string name = NumberedName(number, count, !title.empty());
+  // The title as the reader shows it. The glyph table gives no control character, and the
+  // check keeps it so.
+  for (unsigned char c : title) AppendNameChar(name, Cp437ToUnicode[c]);
+  return name + ".txt";
+}
+
+std::string ExtractUtf8Name(size_t number, size_t count, const std::string& title) {
+  std::string name = NumberedName(number, count, !title.empty());
+  for (size_t at = 0; at < title.size();) {
+    char32_t c;
+    at += DecodeUtf8Step(title.data(), at, title.size(), c);
+    AppendNameChar(name, c == InvalidUtf8 ? U'?' : c);
   }
   return name + ".txt";
 }

@@ -26,6 +26,8 @@ std::string IntegrityText(const std::string& bytes);
 // the width of count, a hyphen and the title in UTF-8, each byte as its glyph, with "/" (and
 // any control character) made "_".
 std::string ExtractName(size_t number, size_t count, const std::string& title);
+// The same for a format 2 title, already UTF-8: malformed bytes become "?".
+std::string ExtractUtf8Name(size_t number, size_t count, const std::string& title);
 
 // A document's lines as a text file: each line ended by a line feed, in UTF-8 or as the
 // code page 437 bytes themselves.

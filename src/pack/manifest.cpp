@@ -77,7 +77,7 @@ bool TakeDocument(const toml::node& node, const std::string& path, const std::fi
       haveFile = true;
     } else if (IsOneOf(k, DocumentSettingNames)) {
       if (!TakeSetting(k, value, doc.Settings, where, error)) return false;
-    } else if (IsOneOf(k, CatalogueSettingNames) || k == "arch") {
+    } else if (IsOneOf(k, CatalogueSettingNames) || k == "arch" || k == "format") {
       error = where + "\"" + k + "\" belongs to the whole catalogue, at the top of the manifest, not to one document";
       return false;
     } else {
@@ -123,6 +123,16 @@ bool ParseManifest(const std::string& text, const std::string& path, Manifest& m
     } else if (k == "arch") {
       if (!value.is_string() || !ArchFromName(value.as_string()->get(), manifest.Arch)) {
         error = where + "\"arch\" must be \"x86_64\" or \"aarch64\"";
+        return false;
+      }
+    } else if (k == "format") {
+      // The whole file's: 1 or 2, as a number (a text of the digit does too).
+      std::string problem;
+      const bool ok = value.is_integer()  ? SetFormat(manifest.Top, value.as_integer()->get(), problem)
+                      : value.is_string() ? SetChoice(manifest.Top, "format", value.as_string()->get(), problem)
+                                          : (problem = "it must be 1 or 2", false);
+      if (!ok) {
+        error = where + "format: " + problem;
         return false;
       }
     } else if (IsOneOf(k, DocumentSettingNames) || IsOneOf(k, CatalogueSettingNames)) {

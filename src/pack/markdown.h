@@ -11,14 +11,16 @@
 #include "text/text.h"
 
 struct MarkdownDocument {
-  std::vector<std::string> Lines;  // code page 437, none longer than the width, none holding 0xEA
+  // Code page 437, none longer than the width, none holding 0xEA; in format 2 (the options'
+  // Format) UTF-8, none wider than the width in display columns.
+  std::vector<std::string> Lines;
   std::string FirstHeading;        // the text of the first level-1 heading, empty without one
 };
 
 // Renders the input's bytes (CommonMark with tables and strikethrough) at options.Width;
 // code blocks expand tabs at options.TabSize. Warnings, each naming sourceName, are one line
-// a kind: characters written in Latin letters, characters written as "?", code lines cut at
-// the width, tables too wide to draw. Fails only when md4c runs out of memory.
+// a kind: characters written in Latin letters (format 1), combining marks dropped (format 2),
+// characters written as "?", code lines cut at the width, tables too wide to draw. Fails only when md4c runs out of memory.
 bool RenderMarkdown(const std::string& bytes, InputEncoding encoding, const PrepareOptions& options,
                     const std::string& sourceName, MarkdownDocument& document, std::vector<std::string>& warnings,
                     std::string& error);

@@ -9,20 +9,23 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "pack/compose_text.h"
 #include "pack/cp437_convert.h"
 #include "pack/markdown_entities.h"
 #include "pack/markdown_table.h"
+#include "pack/text_columns.h"
 #include "pack/transliterate.h"
+#include "pack/unicode_rules.h"
 #include "text/glyphs.h"
 #include "store/format.h"
 
 namespace {
 
-// Code page 437 bytes of the layout.
-constexpr char QuoteBar = '\xB3';    // │
-constexpr char Bullet = '\x07';      // •
-constexpr char DoubleRule = '\xCD';  // ═
-constexpr char SingleRule = '\xC4';  // ─
+// The layout's pictures as code page 437 bytes; format 2 draws the same in Unicode.
+constexpr uint8_t QuoteBar = 0xB3;    // │
+constexpr uint8_t Bullet = 0x07;      // •
+constexpr uint8_t DoubleRule = 0xCD;  // ═
+constexpr uint8_t SingleRule = 0xC4;  // ─
 
 constexpr size_t CodeIndent = 4;
 // However deep quotes and lists nest, a line keeps this much room for its text.
@@ -49,6 +52,7 @@ struct OpenLink {
 };
 
 struct Renderer {
+  int Format = Format1;  // code page 437 lines, or UTF-8 ones laid out by display columns
   size_t Width = 80;
   size_t TabSize = 8;
   MarkdownDocument Out;
@@ -76,6 +80,7 @@ struct Renderer {
   size_t LinksBefore = 0;
 
   TransliterationReport Transliterated;
+  DroppedMarks Dropped;  // format 2: counted as the input is composed
   size_t Replaced = 0;
   std::vector<std::string> ReplacedNames;
   size_t CutCodeLines = 0;
@@ -98,19 +103,34 @@ void NoteReplaced(Renderer& r, const std::string& what) {
 
 // md4c's UTF-8 in code page 437. Verbatim text keeps its spaces and expands its tabs from
 // the start of the text; other text has a space for a tab.
+// In format 2 the text stays UTF-8 (composed as the input was read), and tabs go to stops
+// counted in display columns.
 std::string Convert(Renderer& r, const std::string& utf8, bool verbatim) {
   std::string out;
-  for (char32_t c : TransliterateLacking(DecodeInput(utf8, InputEncoding::Utf8), r.Transliterated)) {
+  const bool unicode = r.Format == Format2;
+  const std::vector<char32_t> decoded = DecodeInput(utf8, InputEncoding::Utf8);
+  size_t columns = 0;
+  for (char32_t c : unicode ? decoded : TransliterateLacking(decoded, r.Transliterated)) {
     if (c == '\t') {
-      out.append(verbatim ? r.TabSize - out.size() % r.TabSize : 1, ' ');
+      const size_t at = unicode ? columns : out.size();
+      const size_t n = verbatim ? r.TabSize - at % r.TabSize : 1;
+      out.append(n, ' ');
+      columns += n;
     } else if (c == '\r' || c == '\n') {
       out.push_back(' ');
+      ++columns;
     } else if (c == InvalidUtf8) {
       out.push_back('?');
+      ++columns;
       NoteReplaced(r, "malformed UTF-8");
     } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
       out.push_back('?');
+      ++columns;
       NoteReplaced(r, "control character " + CodePointName(c));
+    } else if (unicode) {
+      AppendUtf8(out, c);
+      const int w = IcuCharColumns(c);
+      columns += w < 0 ? 1 : size_t(w);
     } else {
       std::string form;
       if (AppendCp437(c, form) == Cp437Match::None || form.find(static_cast<char>(EndOfLine)) != std::string::npos) {
@@ -138,7 +158,15 @@ std::string Joined(const std::vector<std::string>& pieces) {
 
 // Capitals for a level-1 heading: a to z, the code page's accented letters that have a
 // capital, and the others as their plain capital.
-std::string Capitals(std::string text) {
+std::string Capitals(std::string text, int format) {
+  if (format == Format2) {
+    // Unicode's simple upper case, character by character.
+    std::string upper;
+    std::vector<char32_t> chars;
+    DecodeUtf8(text, 0, text.size(), chars);
+    for (char32_t c : chars) AppendUtf8(upper, c == InvalidUtf8 ? U'?' : static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+    return upper;
+  }
   static const char* const Pairs =
       "\x87\x80\x81\x9A\x82\x90\x84\x8E\x86\x8F\x91\x92\x94\x99\xA4\xA5"
       "\x85" "A\x83" "A\xA0" "A\x8A" "E\x88" "E\x89" "E\x8D" "I\xA1" "I\x8C" "I\x8B" "I"
@@ -163,15 +191,15 @@ std::string Prefix(const Renderer& r, bool blankLine) {
   std::string prefix;
   for (const Container& c : r.Containers) {
     if (c.Quote)
-      prefix += std::string(1, QuoteBar) + " ";
+      prefix += LayoutGlyph(QuoteBar, r.Format) + " ";
     else
-      prefix += c.MarkerPending && !blankLine ? c.Marker : std::string(c.Marker.size(), ' ');
+      prefix += c.MarkerPending && !blankLine ? c.Marker : std::string(TextColumns(c.Marker, r.Format), ' ');
   }
   const size_t room = r.Width > MinContentWidth ? r.Width - MinContentWidth : 0;
-  return CutText(prefix, room);
+  return CutColumns(prefix, room, r.Format);
 }
 
-size_t ContentWidth(const Renderer& r) { return r.Width - Prefix(r, false).size(); }
+size_t ContentWidth(const Renderer& r) { return r.Width - TextColumns(Prefix(r, false), r.Format); }
 
 // The blank line between two blocks takes the margin of the containers around both: it is put
 // out before a quote opens, and otherwise in front of the next line.
@@ -182,14 +210,14 @@ void EmitPendingBlank(Renderer& r) {
 
 void EmitLine(Renderer& r, const std::string& content) {
   EmitPendingBlank(r);
-  r.Out.Lines.push_back(CutText(TrimRight(Prefix(r, false) + content), r.Width));
+  r.Out.Lines.push_back(CutColumns(TrimRight(Prefix(r, false) + content), r.Width, r.Format));
   for (Container& c : r.Containers) c.MarkerPending = false;
 }
 
 void EmitWrapped(Renderer& r, const std::vector<std::string>& pieces) {
   for (const std::string& piece : pieces) {
     if (piece.empty()) continue;
-    for (const std::string& line : WrapLine(piece, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+    for (const std::string& line : WrapLine(piece, static_cast<int>(ContentWidth(r)), r.Format)) EmitLine(r, line);
   }
 }
 
@@ -274,7 +302,7 @@ void CloseLink(Renderer& r) {
   const OpenLink link = r.Links.back();
   r.Links.pop_back();
   // A link that shows its own address (an autolink) needs no number.
-  const std::string text = Utf8FromCp437(TextSince(r, link.Piece, link.Offset));
+  const std::string text = MessageText(TextSince(r, link.Piece, link.Offset), r.Format);
   if (link.Href.empty() || (!text.empty() && (link.Href == text || link.Href == "mailto:" + text))) return;
   // A look-up, not a search of the list: a section may hold a hundred thousand links.
   const auto [at, added] = r.SectionLinkIndex.try_emplace(link.Href, r.SectionLinks.size());
@@ -291,7 +319,7 @@ void FlushLinks(Renderer& r) {
   for (size_t i = 0; i < r.SectionLinks.size(); ++i) {
     const std::string marker = "[" + std::to_string(r.LinksBefore + i + 1) + "] ";
     const size_t room = r.Width > marker.size() ? r.Width - marker.size() : 1;
-    const std::vector<std::string> parts = WrapLine(Convert(r, r.SectionLinks[i], true), static_cast<int>(room));
+    const std::vector<std::string> parts = WrapLine(Convert(r, r.SectionLinks[i], true), static_cast<int>(room), r.Format);
     for (size_t k = 0; k < parts.size(); ++k) EmitLine(r, (k == 0 ? marker : std::string(marker.size(), ' ')) + parts[k]);
   }
   r.LinksBefore += r.SectionLinks.size();
@@ -313,14 +341,15 @@ void CloseHeading(Renderer& r) {
   std::vector<std::string> lines;
   for (const std::string& piece : pieces)
     if (!piece.empty())
-      for (const std::string& line : WrapLine(r.HeadingLevel == 1 ? Capitals(piece) : piece, static_cast<int>(ContentWidth(r))))
+      for (const std::string& line : WrapLine(r.HeadingLevel == 1 ? Capitals(piece, r.Format) : piece,
+                                              static_cast<int>(ContentWidth(r)), r.Format))
         lines.push_back(line);
   size_t longest = 0;
   for (const std::string& line : lines) {
-    longest = std::max(longest, line.size());
+    longest = std::max(longest, TextColumns(line, r.Format));
     EmitLine(r, line);
   }
-  if (r.HeadingLevel <= 2) EmitLine(r, std::string(longest, r.HeadingLevel == 1 ? DoubleRule : SingleRule));
+  if (r.HeadingLevel <= 2) EmitLine(r, RepeatedGlyph(r.HeadingLevel == 1 ? DoubleRule : SingleRule, longest, r.Format));
   r.BlankPending = true;
 }
 
@@ -346,9 +375,9 @@ void CloseCode(Renderer& r) {
   for (const std::string& source : VerbatimLines(r.Verbatim)) {
     const std::string code = Convert(r, source, true);
     std::string line = std::string(indent, ' ') + code;
-    if (line.size() > width) {
+    if (TextColumns(line, r.Format) > width) {
       if (r.CutCodeLines++ == 0) r.FirstCutLine = code;
-      line = CutText(line, width);
+      line = CutColumns(line, width, r.Format);
     }
     EmitLine(r, line);
   }
@@ -363,7 +392,7 @@ void CloseHtmlBlock(Renderer& r) {
       EmitLine(r, text);
       continue;
     }
-    for (const std::string& line : WrapLine(text, static_cast<int>(ContentWidth(r)))) EmitLine(r, line);
+    for (const std::string& line : WrapLine(text, static_cast<int>(ContentWidth(r)), r.Format)) EmitLine(r, line);
   }
   r.Verbatim.clear();
   r.BlankPending = true;
@@ -371,7 +400,7 @@ void CloseHtmlBlock(Renderer& r) {
 
 void CloseTable(Renderer& r) {
   bool fits = true;
-  for (const std::string& line : DrawTable(r.Table, static_cast<int>(ContentWidth(r)), fits)) EmitLine(r, line);
+  for (const std::string& line : DrawTable(r.Table, static_cast<int>(ContentWidth(r)), fits, r.Format)) EmitLine(r, line);
   if (!fits) ++r.CutTables;
   r.Table = MarkdownTable();
   r.BlankPending = true;
@@ -408,7 +437,7 @@ int EnterBlock(MD_BLOCKTYPE type, void* detail, void* userdata) {
       if (!r.Lists.empty() && r.Lists.back().Ordered)
         item.Marker = std::to_string(r.Lists.back().Next++) + r.Lists.back().Delimiter + " ";
       else
-        item.Marker = std::string(1, Bullet) + " ";
+        item.Marker = LayoutGlyph(Bullet, r.Format) + " ";
       item.MarkerPending = true;
       r.Containers.push_back(item);
       break;
@@ -464,7 +493,7 @@ int LeaveBlock(MD_BLOCKTYPE type, void*, void* userdata) {
       r.Containers.pop_back();
       break;
     case MD_BLOCK_HR:
-      EmitLine(r, std::string(ContentWidth(r), SingleRule));
+      EmitLine(r, RepeatedGlyph(SingleRule, ContentWidth(r), r.Format));
       r.BlankPending = true;
       break;
     case MD_BLOCK_H: CloseHeading(r); break;
@@ -581,12 +610,21 @@ int TakeText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* userdata
 
 // The input as UTF-8 for md4c, which reads Markdown's marks in any ASCII-based encoding but
 // hands the text over as it finds it.
-std::string Utf8Input(const std::string& bytes, InputEncoding encoding) {
-  if (encoding == InputEncoding::Utf8) return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+// In format 2 the input is composed to NFC first, with the marks left over dropped: malformed
+// UTF-8 goes on as the byte 0xFF, which no UTF-8 holds, so that it is still found and named.
+std::string Utf8Input(const std::string& bytes, InputEncoding encoding, int format, DroppedMarks& dropped) {
+  if (encoding == InputEncoding::Utf8 && format != Format2)
+    return bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  std::vector<char32_t> chars = DecodeInput(bytes, encoding);
+  if (format == Format2) ComposeText(chars, dropped);
   std::string utf8;
-  for (char32_t c : DecodeInput(bytes, encoding)) {
+  utf8.reserve(bytes.size());
+  for (char32_t c : chars) {
     if (c >= RawCp437Base && c < RawCp437Base + 256) c = Cp437ToUnicode[c - RawCp437Base];
-    AppendUtf8(utf8, c);
+    if (c == InvalidUtf8)
+      utf8.push_back('\xFF');
+    else
+      AppendUtf8(utf8, c);
   }
   return utf8;
 }
@@ -594,6 +632,8 @@ std::string Utf8Input(const std::string& bytes, InputEncoding encoding) {
 std::string Plural(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 void Warn(const Renderer& r, const std::string& sourceName, std::vector<std::string>& warnings) {
+  const std::string droppedNote = DescribeDroppedMarks(r.Dropped);
+  if (!droppedNote.empty()) warnings.push_back(sourceName + ": " + droppedNote);
   const std::string transliterated = DescribeTransliteration(r.Transliterated);
   if (!transliterated.empty()) warnings.push_back(sourceName + ": " + transliterated);
   if (r.Replaced > 0) {
@@ -605,8 +645,8 @@ void Warn(const Renderer& r, const std::string& sourceName, std::vector<std::str
   if (r.CutCodeLines > 0)
     warnings.push_back(sourceName + ": " + Plural(r.CutCodeLines, "line of code is", "lines of code are") +
                        " longer than the width of " + std::to_string(r.Width) + " and cut there, the first \"" +
-                       Utf8FromCp437(CutText(r.FirstCutLine, MaxQuotedLength)) +
-                       (r.FirstCutLine.size() > MaxQuotedLength ? "...\"" : "\""));
+                       MessageText(CutColumns(r.FirstCutLine, MaxQuotedLength, r.Format), r.Format) +
+                       (TextColumns(r.FirstCutLine, r.Format) > MaxQuotedLength ? "...\"" : "\""));
   if (r.CutTables > 0)
     warnings.push_back(sourceName + ": " + Plural(r.CutTables, "table has", "tables have") +
                        " too many columns for the width of " + std::to_string(r.Width) + " and " +
@@ -628,6 +668,7 @@ bool RenderMarkdown(const std::string& bytes, InputEncoding encoding, const Prep
                     const std::string& sourceName, MarkdownDocument& document, std::vector<std::string>& warnings,
                     std::string& error) {
   Renderer r;
+  r.Format = options.Format;
   r.Width = static_cast<size_t>(options.Width);
   r.TabSize = static_cast<size_t>(options.TabSize);
   MD_PARSER parser{};
@@ -637,7 +678,7 @@ bool RenderMarkdown(const std::string& bytes, InputEncoding encoding, const Prep
   parser.enter_span = EnterSpan;
   parser.leave_span = LeaveSpan;
   parser.text = TakeText;
-  const std::string input = Utf8Input(bytes, encoding);
+  const std::string input = Utf8Input(bytes, encoding, r.Format, r.Dropped);
   if (md_parse(input.data(), static_cast<MD_SIZE>(input.size()), &parser, &r) != 0) {
     error = sourceName + ": md4c could not read the Markdown (out of memory)";
     return false;

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 
+#include "pack/compose_text.h"
 #include "pack/cp437_convert.h"
 #include "pack/input_decode.h"
 #include "pack/transliterate.h"
+#include "pack/unicode_rules.h"
 #include "store/format.h"
+#include "text/glyphs.h"
 
 namespace {
 
@@ -39,7 +42,8 @@ bool IsSpace(char c) { return c == ' '; }
 
 }  // namespace
 
-std::vector<std::string> WrapLine(const std::string& line, int width) {
+std::vector<std::string> WrapLine(const std::string& line, int width, int format) {
+  if (format == Format2) return WrapUtf8Line(line, width);
   std::vector<std::string> out;
   const size_t w = static_cast<size_t>(width);
   size_t start = 0;
@@ -69,13 +73,22 @@ std::vector<std::string> WrapLine(const std::string& line, int width) {
   return out;
 }
 
-std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const PrepareOptions& options,
+std::vector<std::string> PrepareText(std::vector<char32_t> input, const PrepareOptions& options,
                               const std::string& sourceName, std::vector<std::string>& warnings) {
+  const bool utf8 = options.Format == Format2;
   TransliterationReport transliterated;
-  const std::vector<char32_t> chars = TransliterateLacking(input, transliterated);
+  DroppedMarks dropped;
+  std::vector<char32_t> chars;
+  if (utf8) {
+    ComposeText(input, dropped);
+    chars.swap(input);
+  } else {
+    chars = TransliterateLacking(input, transliterated);
+  }
 
   std::vector<std::string> lines;
   std::string line;
+  size_t columns = 0;  // of line so far, in format 2, for the tab stops
   bool open = false;  // anything since the last line end
   int sourceLine = 1;
   int warnedLines = 0, unwarnedLines = 0;
@@ -83,7 +96,13 @@ std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const P
 
   auto replace = [&](const std::string& what) {
     line.push_back('?');
+    ++columns;
     issues.Add(what);
+  };
+  auto appendUtf8 = [&](char32_t c) {
+    AppendUtf8(line, c);
+    const int w = IcuCharColumns(c);
+    columns += w < 0 ? 1 : size_t(w);
   };
   auto flushIssues = [&] {
     if (issues.Items.empty()) return;
@@ -97,8 +116,9 @@ std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const P
   };
   // Ends the line in the output; a form feed alone does not move on to the next source line.
   auto endLine = [&](bool nextSourceLine) {
-    for (std::string& part : WrapLine(line, options.Width)) lines.push_back(std::move(part));
+    for (std::string& part : WrapLine(line, options.Width, options.Format)) lines.push_back(std::move(part));
     line.clear();
+    columns = 0;
     open = false;
     if (!nextSourceLine) return;
     flushIssues();
@@ -126,6 +146,21 @@ std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const P
     if (c >= 0x20 && c < 0x7F) {
       // Printable ASCII is its own code page 437 byte: most of any text.
       line.push_back(static_cast<char>(c));
+      ++columns;
+    } else if (utf8) {
+      if (c == '\t') {
+        const size_t tab = static_cast<size_t>(options.TabSize);
+        line.append(tab - columns % tab, ' ');
+        columns += tab - columns % tab;
+      } else if (c >= RawCp437Base && c < RawCp437Base + 256) {
+        appendUtf8(Cp437ToUnicode[c - RawCp437Base]);  // what the PC shows for the byte
+      } else if (c == InvalidUtf8) {
+        replace("malformed UTF-8");
+      } else if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+        replace("control character " + CodePointName(c));
+      } else {
+        appendUtf8(c);
+      }
     } else if (c == '\t') {
       line.append(static_cast<size_t>(options.TabSize) - line.size() % static_cast<size_t>(options.TabSize), ' ');
     } else if (c >= RawCp437Base && c < RawCp437Base + 256) {
@@ -156,6 +191,8 @@ std::vector<std::string> PrepareText(const std::vector<char32_t>& input, const P
   flushIssues();
   if (unwarnedLines > 0)
     warnings.push_back(sourceName + ": " + std::to_string(unwarnedLines) + " more lines with characters written as \"?\"");
+  const std::string droppedNote = DescribeDroppedMarks(dropped);
+  if (!droppedNote.empty()) warnings.push_back(sourceName + ": " + droppedNote);
   const std::string transliterationNote = DescribeTransliteration(transliterated);
   if (!transliterationNote.empty()) warnings.push_back(sourceName + ": " + transliterationNote);
   return lines;

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "pack/cp437_convert.h"
+#include "pack/text_columns.h"
+#include "pack/unicode_rules.h"
+#include "text/glyphs.h"
 
 namespace {
 
@@ -126,8 +129,21 @@ bool SetFillCharCode(SettingChoices& choices, long long code, std::string& error
     return false;
   }
   choices.FillChar = static_cast<uint8_t>(code);
+  choices.FillCodePoint = Cp437ToUnicode[code];
   return true;
 }
+
+bool SetFormat(SettingChoices& choices, long long format, std::string& error) {
+  if (format != Format1 && format != Format2) {
+    error = std::to_string(format) + " is not a format folio writes: 2 (UTF-8, compressed; the default) or 1 (code "
+            "page 437, for older readers)";
+    return false;
+  }
+  choices.Format = static_cast<int>(format);
+  return true;
+}
+
+int ResolveFormat(const SettingChoices& choices) { return choices.Format.value_or(DefaultFormat); }
 
 bool SetChoice(SettingChoices& choices, const std::string& name, const std::string& value, std::string& error) {
   if (name == "title") {
@@ -158,15 +174,20 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
     return true;
   }
   if (name == "fill-char") {
-    // One character stands for itself; anything longer is read as a byte value.
+    // One character stands for itself; anything longer is read as a code page 437 byte value.
+    // A character that the code page lacks does for format 2 only: the build says so for 1.
     char32_t c;
     if (SingleCharacter(value, c)) {
-      std::string form;
-      if (AppendCp437(c, form) != Cp437Match::Exact) {
-        error = "the fill character \"" + value + "\" has no code page 437 form";
+      if (IcuCharColumns(c) != 1) {
+        error = "the fill character \"" + value + "\" does not take one column of the screen";
         return false;
       }
-      choices.FillChar = static_cast<uint8_t>(form[0]);
+      std::string form;
+      if (AppendCp437(c, form) == Cp437Match::Exact)
+        choices.FillChar = static_cast<uint8_t>(form[0]);
+      else
+        choices.FillChar.reset();
+      choices.FillCodePoint = c;
       return true;
     }
     long long code;
@@ -184,6 +205,15 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
     }
     choices.Encoding = e;
     return true;
+  }
+  if (name == "format") {
+    long long n;
+    if (value.size() != 1 || !ParseNumber(value, n)) {
+      error = "\"" + value + "\" is not a format folio writes: 2 (UTF-8, compressed; the default) or 1 (code page "
+              "437, for older readers)";
+      return false;
+    }
+    return SetFormat(choices, n, error);
   }
   if (name == "width" || name == "tab") {
     long long n;
@@ -205,7 +235,11 @@ void Overlay(SettingChoices& base, const SettingChoices& top) {
   if (top.StatusColours) base.StatusColours = top.StatusColours;
   if (top.TitleColours) base.TitleColours = top.TitleColours;
   if (top.FillColours) base.FillColours = top.FillColours;
-  if (top.FillChar) base.FillChar = top.FillChar;
+  if (top.FillCodePoint) {
+    base.FillChar = top.FillChar;
+    base.FillCodePoint = top.FillCodePoint;
+  }
+  if (top.Format) base.Format = top.Format;
   if (top.Encoding) base.Encoding = top.Encoding;
   if (top.Width) base.Width = top.Width;
   if (top.TabSize) base.TabSize = top.TabSize;
@@ -220,6 +254,7 @@ DocumentSettings ResolveDocument(const SettingChoices& choices) {
   s.Width = choices.Width.value_or(s.Width);
   s.TabSize = choices.TabSize.value_or(s.TabSize);
   s.Markdown = choices.Markdown;
+  s.Format = ResolveFormat(choices);
   return s;
 }
 
@@ -228,5 +263,6 @@ CatalogueLook ResolveCatalogue(const SettingChoices& choices) {
   look.TitleColours = choices.TitleColours.value_or(look.TitleColours);
   look.FillColours = choices.FillColours.value_or(look.FillColours);
   look.FillChar = choices.FillChar.value_or(look.FillChar);
+  look.FillCodePoint = choices.FillCodePoint.value_or(look.FillCodePoint);
   return look;
 }

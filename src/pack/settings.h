@@ -19,9 +19,13 @@ struct SettingChoices {
   std::optional<bool> Print;
   std::optional<bool> Markdown;  // unset: by the input's name (IsMarkdownName)
   std::optional<ColourPair> TextColours, StatusColours, TitleColours, FillColours;
+  // The backdrop's character: its code page 437 byte, when it has one, for format 1, and the
+  // code point for format 2. FillCodePoint is set whenever either is.
   std::optional<uint8_t> FillChar;
+  std::optional<char32_t> FillCodePoint;
   std::optional<InputEncoding> Encoding;
   std::optional<int> Width, TabSize;
+  std::optional<int> Format;  // the container format, 1 or 2; the whole file's only
 };
 
 // One document's settings once every layer is applied.
@@ -33,6 +37,9 @@ struct DocumentSettings {
   int Width = 80;
   int TabSize = 8;
   std::optional<bool> Markdown;
+  // The text form to lay the document out in; ResolveDocument gives the chosen format (2
+  // unless the settings say 1).
+  int Format = 1;
 };
 
 // The catalogue menu's look.
@@ -40,6 +47,7 @@ struct CatalogueLook {
   ColourPair TitleColours{15, 1};  // white on blue
   ColourPair FillColours{7, 0};    // light grey on black
   uint8_t FillChar = 0xB0;         // light shade
+  char32_t FillCodePoint = 0x2591;  // the same in Unicode, for format 2
 };
 
 // The settings' names, as command-line options without their dashes and as manifest keys.
@@ -54,6 +62,10 @@ bool SetChoice(SettingChoices& choices, const std::string& name, const std::stri
 bool SetWidth(SettingChoices& choices, long long width, std::string& error);
 bool SetTabSize(SettingChoices& choices, long long tab, std::string& error);
 bool SetFillCharCode(SettingChoices& choices, long long code, std::string& error);
+// 1 or 2.
+bool SetFormat(SettingChoices& choices, long long format, std::string& error);
+// The format the settings choose: theirs, else DefaultFormat.
+int ResolveFormat(const SettingChoices& choices);
 
 // The layer on top wins wherever it sets something.
 void Overlay(SettingChoices& base, const SettingChoices& top);

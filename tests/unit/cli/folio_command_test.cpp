@@ -53,7 +53,14 @@ class FolioCommandTest : public ::testing::Test {
     WriteText(path, content);
     return path;
   }
-  FolioRun Folio(const std::vector<std::string>& args) { return RunFolio(args, Dir.Path); }
+  // The cases of this fixture hold format 1's layout (parts of 790 lines, packed sizes, code
+  // page 437, the 67-byte records), so its builds (and views) ask for format 1; format 2 has its own cases
+  // in format2_command_test.cpp.
+  FolioRun Folio(std::vector<std::string> args) {
+    if (!args.empty() && (args[0] == "build" || args[0] == "view") && std::find(args.begin(), args.end(), "--format") == args.end())
+      args.insert(args.begin() + 1, {"--format", "1"});
+    return RunFolio(args, Dir.Path);
+  }
 
   // Builds and insists on success.
   std::string Build(std::vector<std::string> args, const std::string& name = "out.rdr") {
