@@ -62,7 +62,7 @@ Text DocumentTitle() {
 // The job goes to the printer as UTF-8 from a UTF-8 document.
 Text SendJob(const Text& job) {
   PrintJobUtf8 = Reader.LinesUtf8;
-  const Text failure = SendJob(job);
+  const Text failure = SendPrintJob(job, DocumentTitle());
   PrintJobUtf8 = false;
   return failure;
 }
