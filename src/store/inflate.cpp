@@ -288,7 +288,7 @@ bool CopyStoredBlock(BitReader& bits, uint8_t* out, size_t outSize, size_t& prod
   bits.Count = 0;
   if (bits.Next > bits.Size || (length ^ 0xFFFF) != complement) return false;
   if (length > bits.Size - bits.Next || length > outSize - produced) return false;
-  memcpy(out + produced, bits.In + bits.Next, length);
+  if (length > 0) memcpy(out + produced, bits.In + bits.Next, length);  // out may be null for no room
   bits.Next += length;
   produced += length;
   return true;

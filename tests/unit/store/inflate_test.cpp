@@ -257,6 +257,12 @@ TEST(InflateTest, HandMadeStreamsAreTakenOrRefusedAsZlibTakesThem) {
     add("a stored block whose NLEN is not LEN's complement", w, 2, false);
   }
   {
+    // LEN 65535 and the input's end, where NLEN's zero would be its complement.
+    BitWriter w;
+    w.Header(true, 0), w.Put(0, 5), w.Put(0xFFFF, 16);
+    add("a stored block cut short after LEN", w, 65535, false);
+  }
+  {
     BitWriter w;
     w.Stored({}, false, 0xFFFF), w.Stored({}, true, 0xFFFF);
     add("two empty stored blocks", w, 0, true);
