@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/format2_write.h"
 #include "store/data_start.h"
 #include "tests/fuzz/fuzz_input.h"
 #include "tests/support/reader_file.h"
@@ -54,6 +55,34 @@ void Pack(const std::string& name, int encoding, int width, int tab, const std::
   input.push_back(static_cast<char>(width - 1));
   input.push_back(static_cast<char>(tab - 1));
   Write("fuzz_pack", name, input + file);
+}
+
+// Format 1 input, or format 2 (byte 0 plus 3).
+void Pack2(const std::string& name, int encoding, int width, int tab, const std::string& file) {
+  Pack(name, encoding + 3, width, tab, file);
+}
+
+// A format 2 file written by the packer's own writer behind a stub with the DataStart mark:
+// one document gives a single one, more a catalogue.
+Format2Document Doc2(const std::string& title, const std::string& text) {
+  Format2Document d;
+  d.Title = title;
+  d.Text = text;
+  for (char c : text) d.Lines += c == '\n';
+  return d;
+}
+
+std::string Format2Reader(const std::vector<Format2Document>& docs, uint32_t stubLength, const std::string& title = "") {
+  std::string program = TestStub(stubLength);
+  std::string stamp(DataStartMarker, DataStartMarkerLength);
+  for (int i = 0; i < 4; ++i) stamp.push_back(static_cast<char>(stubLength >> (8 * i)));
+  program.replace(64, stamp.size(), stamp);
+  std::string file, error;
+  if (!WriteFormat2File(program, title, CatalogueLook(), docs, file, error)) {
+    std::fprintf(stderr, "fuzz_make_seeds: %s\n", error.c_str());
+    std::exit(1);
+  }
+  return file;
 }
 
 TestDocument Doc(std::vector<std::string> lines, const std::string& title = "Document", uint8_t print = 1) {
@@ -155,6 +184,27 @@ int main(int argc, char** argv) {
     Write("fuzz_inspect", "bad-sum", file);
   }
 
+  // Format 2 files: single and catalogue, compressed and stored as they are, and damaged.
+  {
+    std::string prose;
+    for (const std::string& line : Prose(60)) prose += line + "\n";
+    const std::string scripts =
+        "\xCE\x9E\xCE\xB5\xCF\x83\xCE\xBA\xCE\xB5\xCF\x80\xCE\xAC\xCE\xB6\xCF\x89 \xD0\xA8\xD0\xB8\xD1\x80\n"
+        "\xE7\xA7\x81\xE3\x81\xAF\xE4\xB8\xAD\xE6\x96\x87 \xED\x95\x9C \xF0\x9F\x98\x80\n\n";
+    const std::string single = Format2Reader({Doc2("Prose", prose)}, Small);
+    const std::string plain = Format2Reader({Doc2("\xE4\xB8\xAD", "ab\n")}, Small);
+    const std::string catalogue =
+        Format2Reader({Doc2("First", prose), Doc2("\xE6\x96\x87", scripts), Doc2("Empty", "")}, Small, "Shelf");
+    std::string cut = single;
+    cut.resize(Small + 272 + 20);
+    AppendSum(cut);
+    for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
+             {"f2-single-deflate", single}, {"f2-single-plain", plain}, {"f2-catalogue", catalogue}, {"f2-cut", cut}}) {
+      Reader(name, file, Small);
+      Write("fuzz_inspect", name, file);
+    }
+  }
+
   // Input files for the packer.
   Pack("utf8", 0, 80, 8,
        "\xEF\xBB\xBFTitle\tcolumn\r\n\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 box \xCE\xA9 omega\n"
@@ -168,5 +218,15 @@ int main(int argc, char** argv) {
   }
   Pack("narrow", 0, 1, 1, "ab cd\t\te  f\n\n");
   Pack("many-lines", 0, 80, 8, std::string(1700, '\n'));
+  Pack2("f2-scripts", 0, 80, 8,
+        "\xCE\x9E\xCE\xB5\xCF\x83\xCE\xBA\xCE\xB5\xCF\x80\xCE\xAC\xCE\xB6\xCF\x89\t\xD0\xA8\xD0\xB8\xD1\x80\n"
+        "\xE7\xA7\x81\xE3\x81\xAF\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87 \xED\x95\x9C \xF0\x9F\x98\x80 e\xCC\x81 x\xCC\x81\n"
+        "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB bad \xC3 \xFF\x01 end\r\n");
+  Pack2("f2-wide-narrow", 0, 3, 2, "\xE4\xB8\xAD\xE4\xB8\xAD a\xE4\xB8\xAD\t\xE4\xB8\xAD\n");
+  {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    Pack2("f2-cp437-bytes", 1, 80, 8, all + "\n");
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
-// The layout of a fuzz_pack or fuzz_markdown input: byte 0 picks the encoding, bytes 1 and 2
-// the wrap width and the tab size, and the rest is the file.
+// The layout of a fuzz_pack or fuzz_markdown input: byte 0 picks the encoding (byte % 3) and
+// the format (format 2 when byte / 3 is odd), bytes 1 and 2 the wrap width and the tab size,
+// and the rest is the file.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,7 @@ inline bool ReadTextInput(const uint8_t* data, size_t size, TextInput& input) {
   input.Encoding = encodings[data[0] % 3];
   input.Options.Width = 1 + data[1] % MaxLineLength;
   input.Options.TabSize = 1 + data[2] % MaxTabSize;
+  input.Options.Format = data[0] / 3 % 2 == 1 ? Format2 : Format1;
   input.File.assign(reinterpret_cast<const char*>(data + TextInputPrefix), size - TextInputPrefix);
   return true;
 }
