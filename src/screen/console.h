@@ -25,6 +25,11 @@ bool FitGridToTerminal();
 // them, Enter ends. At most 126 characters can be typed.
 constexpr size_t ConsoleLineLimit = 126;
 Text ReadConsoleLine();
+// Set while a document of Unicode text is shown: the line input then keeps typed characters
+// as Unicode (a wide one echoed in two cells, one of no width left out) and returns their
+// UTF-8, and the terminal passes on typed characters that code page 437 lacks. When clear,
+// the line is code page 437 bytes and those characters give no key.
+extern bool ConsoleUtf8;
 
 // Resets the console and the screen between runs (tests run many in one process): the
 // colours, the error report, the popups, the grid and the cursor.

@@ -12,11 +12,16 @@
 // One input event as the rest of the program sees it: a PC key code (plain keys their
 // character code, extended keys 128 + scan code, mouse events 128 to 133). IsText marks a
 // typed character, so that a typed code page 437 byte of 128 or more is not taken for an
-// extended key or a mouse event.
+// extended key or a mouse event. A typed character's Code is its code page 437 byte, or '?'
+// where the code page lacks it, and Char the Unicode character itself (0 for other events).
 struct KeyEvent {
   uint8_t Code;
   bool IsText;
+  char32_t Char = 0;
 };
+// Whether the event is a typed character that code page 437 lacks: only a line input that
+// keeps Unicode (ConsoleUtf8) takes one.
+bool IsTypedBeyondCp437(const KeyEvent& event);
 
 // Mouse button bits as MouseButtons reports them.
 constexpr unsigned LeftButton = 1, RightButton = 2, MiddleButton = 4;

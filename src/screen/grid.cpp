@@ -7,19 +7,48 @@
 
 ScreenGrid Screen = {};
 
-void SetCell(int col, int row, uint8_t ch, uint8_t attr) {
+namespace {
+
+// Before a cell (0-based c in row `cells`) is written: the other half of the wide character
+// it holds becomes a space, so that no half of a pair stays behind.
+void BreakPairAt(Cell* cells, int c) {
+  const Cell& cell = cells[c];
+  if (cell.Part == CellWideHead && c + 1 < ScreenCols)
+    cells[c + 1] = Cell{' ', cells[c + 1].Attr, CellSingle};
+  else if (cell.Part == CellWideTail && c > 0)
+    cells[c - 1] = Cell{' ', cells[c - 1].Attr, CellSingle};
+}
+
+}  // namespace
+
+void SetCell(int col, int row, char32_t ch, uint8_t attr) {
   if (col < 1 || col > ScreenCols || row < 1 || row > Screen.Rows) return;
-  Screen.Cells[row - 1][col - 1] = Cell{ch, attr};
+  Cell* cells = Screen.Cells[row - 1];
+  BreakPairAt(cells, col - 1);
+  cells[col - 1] = Cell{ch, attr, CellSingle};
+}
+
+void SetWideCell(int col, int row, char32_t ch, uint8_t attr) {
+  if (col < 1 || col > ScreenCols || row < 1 || row > Screen.Rows) return;
+  if (col == ScreenCols) {
+    SetCell(col, row, ' ', attr);
+    return;
+  }
+  Cell* cells = Screen.Cells[row - 1];
+  BreakPairAt(cells, col - 1);
+  BreakPairAt(cells, col);
+  cells[col - 1] = Cell{ch, attr, CellWideHead};
+  cells[col] = Cell{ch, attr, CellWideTail};
 }
 
 Cell GetCell(int col, int row) {
-  if (col < 1 || col > ScreenCols || row < 1 || row > Screen.Rows) return Cell{' ', 7};
+  if (col < 1 || col > ScreenCols || row < 1 || row > Screen.Rows) return Cell{' ', 7, CellSingle};
   return Screen.Cells[row - 1][col - 1];
 }
 
 void ClearGrid(uint8_t attr) {
   for (int r = 0; r < Screen.Rows; ++r)
-    for (auto& cell : Screen.Cells[r]) cell = Cell{' ', attr};
+    for (auto& cell : Screen.Cells[r]) cell = Cell{' ', attr, CellSingle};
   Screen.Cursor.Col = 1;
   Screen.Cursor.Row = 1;
 }
@@ -27,7 +56,7 @@ void ClearGrid(uint8_t attr) {
 void ScrollGridUp(uint8_t attr) {
   const int last = Screen.Rows - 1;
   memmove(Screen.Cells[0], Screen.Cells[1], sizeof Screen.Cells[0] * last);
-  for (auto& cell : Screen.Cells[last]) cell = Cell{' ', attr};
+  for (auto& cell : Screen.Cells[last]) cell = Cell{' ', attr, CellSingle};
 }
 
 bool SetGridRows(int rows, uint8_t attr) {

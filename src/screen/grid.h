@@ -9,10 +9,16 @@
 constexpr int ScreenCols = 80;
 constexpr int DesignRows = 25, MinScreenRows = 24, MaxScreenRows = 200;
 
-// A cell holds one code page 437 byte and an attribute (background x 16 + foreground).
+// A cell holds one Unicode character and an attribute (background x 16 + foreground). A wide
+// character (East Asian Wide and Fullwidth, emoji) takes two cells: the head, and the tail
+// on its right, which holds the same character and attribute. The grid never holds half of a
+// pair, and never a head in column 80. Byte 0 of code page 437 and a zeroed cell (Char 0)
+// show as a blank.
+constexpr uint8_t CellSingle = 0, CellWideHead = 1, CellWideTail = 2;
 struct Cell {
-  uint8_t Char;
+  char32_t Char;
   uint8_t Attr;
+  uint8_t Part;  // CellSingle, CellWideHead or CellWideTail
 };
 
 // The cursor has two shapes: hidden and the normal underline.
@@ -41,8 +47,14 @@ inline int AttrBg(uint8_t attr) { return (attr >> 4) & 7; }
 inline int ScreenRows() { return Screen.Rows; }
 inline int PageRows() { return Screen.Rows - 1; }
 
-// Writes one cell, 1-based; a cell outside the grid is dropped, never written past it.
-void SetCell(int col, int row, uint8_t ch, uint8_t attr);
+// Writes a one-column character into one cell, 1-based; a cell outside the grid is dropped,
+// never written past it. Writing over either half of a wide character turns its other half
+// into a space in that half's attribute.
+void SetCell(int col, int row, char32_t ch, uint8_t attr);
+// Writes a two-column character into col and col + 1, repairing pairs as SetCell does. Where
+// col + 1 is outside the grid (column 80) a space goes into col instead: a wide character
+// never splits at the row's end.
+void SetWideCell(int col, int row, char32_t ch, uint8_t attr);
 // Reads one cell, 1-based; outside the grid gives a blank cell.
 Cell GetCell(int col, int row);
 // Every cell becomes a space in the attribute; the cursor goes home.

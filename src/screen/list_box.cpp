@@ -31,6 +31,7 @@ struct ListLayout {
   const uint8_t* Items;
   int SlotSize;
   int ItemColumns;  // columns given to an item's text
+  bool Utf8;        // the items are UTF-8, else code page 437
   int Count;
   int Visible;
   int Col1, Col2;   // frame columns
@@ -65,9 +66,17 @@ void DrawList(const ListLayout& list, int current, int top) {
     const int row = ListTopRow + 1 + i;
     const bool lit = index == current;
     const int fg = lit ? HighlightFg : BoxFg, bg = lit ? HighlightBg : BoxBg;
-    Text line = Text(1, ' ') + static_cast<char>(lit ? Pointer : ' ') + ' ';
-    line += PadRight(ItemText(list, index), list.ItemColumns, ' ') + ' ';
-    PutText(list.Col1 + 1, row, fg, bg, line);
+    const Text lead = Text(1, ' ') + static_cast<char>(lit ? Pointer : ' ') + ' ';
+    if (list.Utf8) {
+      // Cut and padded by the columns the characters take.
+      PutText(list.Col1 + 1, row, fg, bg, lead);
+      const Text item = ItemText(list, index);
+      const int textCol = list.Col1 + 1 + TextIndent;
+      const int used = PutUtf8(textCol, row, fg, bg, item.data(), item.size(), list.ItemColumns);
+      PutText(textCol + used, row, fg, bg, Text(static_cast<size_t>(list.ItemColumns - used + 1), ' '));
+    } else {
+      PutText(list.Col1 + 1, row, fg, bg, lead + PadRight(ItemText(list, index), list.ItemColumns, ' ') + ' ');
+    }
   }
   if (top > 1) PutText(list.Col2, ListTopRow + 1, BoxFg, BoxBg, Text(1, static_cast<char>(MoreAbove)));
   if (top + list.Visible - 1 < list.Count)
@@ -117,13 +126,18 @@ void MoveForKey(const ListLayout& list, uint8_t key, int& current, int& top) {
 
 }  // namespace
 
-PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int current, int top) {
+bool ListItemsUtf8 = false;
+
+namespace {
+
+PickResult Pick(const uint8_t* items, int slotBytes, int itemColumns, bool utf8, int count, int current, int top) {
   // An empty list has nothing to choose: it ends at once, as Esc would.
-  if (items == nullptr || count < 1 || itemWidth < 0) return PickResult{KeyEsc, current, top};
+  if (items == nullptr || count < 1 || slotBytes < 0 || itemColumns < 0) return PickResult{KeyEsc, current, top};
   ListLayout list;
   list.Items = items;
-  list.SlotSize = itemWidth + 1;
-  list.ItemColumns = itemWidth < MaxItemColumns ? itemWidth : MaxItemColumns;
+  list.SlotSize = slotBytes + 1;
+  list.ItemColumns = itemColumns < MaxItemColumns ? itemColumns : MaxItemColumns;
+  list.Utf8 = utf8;
   list.Count = count;
   list.Visible = count < MaxVisible ? count : MaxVisible;
   const int width = list.ItemColumns + BoxPadding;
@@ -140,4 +154,15 @@ PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int curr
       return PickResult{key, current, top};
     MoveForKey(list, key, current, top);
   }
+}
+
+}  // namespace
+
+PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int current, int top) {
+  if (ListItemsUtf8) return Pick(items, itemWidth, itemWidth / 4, true, count, current, top);
+  return Pick(items, itemWidth, itemWidth, false, count, current, top);
+}
+
+PickResult PickFromListUtf8(const uint8_t* items, int slotBytes, int itemColumns, int count, int current, int top) {
+  return Pick(items, slotBytes, itemColumns, true, count, current, top);
 }

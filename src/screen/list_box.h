@@ -9,5 +9,11 @@ struct PickResult {
   int Top;          // 1-based index of the first visible item
 };
 
-// Items are count slots of itemWidth + 1 bytes, each a length byte and the characters.
+// Items are count slots of itemWidth + 1 bytes, each a length byte and the characters: code
+// page 437, or UTF-8 while ListItemsUtf8 is set (then itemWidth is the slot's capacity in
+// bytes, at four bytes a column, and the items get itemWidth / 4 columns).
 PickResult PickFromList(const uint8_t* items, int itemWidth, int count, int current, int top);
+// The same for slots of slotBytes + 1 bytes holding UTF-8, each item cut or padded to
+// itemColumns display columns.
+PickResult PickFromListUtf8(const uint8_t* items, int slotBytes, int itemColumns, int count, int current, int top);
+extern bool ListItemsUtf8;

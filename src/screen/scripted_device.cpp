@@ -2,10 +2,22 @@
 #include "screen/scripted_device.h"
 
 #include "screen/key_codes.h"
+#include "text/glyphs.h"
+#include "text/utf8.h"
 
 std::vector<ScriptStep> Typed(const std::string& text) {
   std::vector<ScriptStep> steps;
   for (unsigned char c : text) steps.push_back(TypedChar(c));
+  return steps;
+}
+
+std::vector<ScriptStep> TypedUtf8(const std::string& utf8) {
+  std::vector<ScriptStep> steps;
+  for (size_t at = 0; at < utf8.size();) {
+    char32_t ch;
+    at += DecodeUtf8Step(utf8.data(), at, utf8.size(), ch);
+    steps.push_back(TypedChar32(ch == InvalidUtf8 ? U'\uFFFD' : ch));
+  }
   return steps;
 }
 
@@ -56,7 +68,16 @@ KeyEvent ScriptedDevice::ReadEvent() {
       Rows = s.Value;
       return KeyEvent{KeyResized, false};
     }
-    return KeyEvent{static_cast<uint8_t>(s.Value), s.What == ScriptStep::Typed};
+    if (s.What == ScriptStep::Typed) {
+      const uint8_t byte = static_cast<uint8_t>(s.Value);
+      return KeyEvent{byte, true, Cp437ToUnicode[byte]};
+    }
+    if (s.What == ScriptStep::TypedUnicode) {
+      const char32_t ch = static_cast<char32_t>(s.Value);
+      const int byte = Cp437FromUnicode(ch);
+      return KeyEvent{static_cast<uint8_t>(byte < 0 ? '?' : byte), true, ch};
+    }
+    return KeyEvent{static_cast<uint8_t>(s.Value), false};
   }
 }
 
@@ -64,7 +85,8 @@ bool ScriptedDevice::InputWaiting() {
   if (!Ready.empty()) return true;
   if (Script.empty()) return false;
   const ScriptStep::Kind k = Script.front().What;
-  return k == ScriptStep::Key || k == ScriptStep::Typed || k == ScriptStep::Press || k == ScriptStep::Resize;
+  return k == ScriptStep::Key || k == ScriptStep::Typed || k == ScriptStep::TypedUnicode || k == ScriptStep::Press ||
+         k == ScriptStep::Resize;
 }
 
 bool ScriptedDevice::WaitForInput(int timeoutMs) {
@@ -91,7 +113,8 @@ bool ScriptedDevice::WaitForInput(int timeoutMs) {
 void ScriptedDevice::DiscardInput() {
   ++Discards;
   Ready.clear();
-  while (!Script.empty() && (Script.front().What == ScriptStep::Key || Script.front().What == ScriptStep::Typed))
+  while (!Script.empty() && (Script.front().What == ScriptStep::Key || Script.front().What == ScriptStep::Typed ||
+                             Script.front().What == ScriptStep::TypedUnicode))
     Script.pop_front();
 }
 

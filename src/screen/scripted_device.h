@@ -16,8 +16,10 @@ struct ScriptRanDry : std::runtime_error {
 };
 
 struct ScriptStep {
-  enum Kind { Key, Typed, Ticks, Press, Release, Resize } What;
-  int Value;  // key code, typed byte, tick count, button bits, or the terminal's rows
+  enum Kind { Key, Typed, TypedUnicode, Ticks, Press, Release, Resize } What;
+  // key code, typed byte, typed Unicode character, tick count, button bits, or the
+  // terminal's rows
+  int Value;
 };
 
 // Script builders.
@@ -30,8 +32,12 @@ inline ScriptStep Press(unsigned button) { return {ScriptStep::Press, static_cas
 inline ScriptStep Release(unsigned button) { return {ScriptStep::Release, static_cast<int>(button)}; }
 // The terminal gets this many rows; KeyResized is then the next event.
 inline ScriptStep Resized(int rows) { return {ScriptStep::Resize, rows}; }
+// A Unicode character typed, as the terminal's key decoder gives it.
+inline ScriptStep TypedChar32(char32_t ch) { return {ScriptStep::TypedUnicode, static_cast<int>(ch)}; }
 // Each character of a plain text as a typed key.
 std::vector<ScriptStep> Typed(const std::string& text);
+// Each character of UTF-8 text as a typed key (a malformed sequence is typed as U+FFFD).
+std::vector<ScriptStep> TypedUtf8(const std::string& utf8);
 
 class ScriptedDevice : public Device {
  public:

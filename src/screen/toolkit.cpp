@@ -6,8 +6,11 @@
 #include "screen/device.h"
 #include "screen/grid.h"
 #include "screen/key_codes.h"
+#include "text/glyphs.h"
 #include "text/list.h"
 #include "text/text.h"
+#include "text/unicode.h"
+#include "text/utf8.h"
 
 bool MousePresent = false;
 
@@ -16,6 +19,9 @@ namespace {
 struct SavedPopup {
   int Col1, Row1, Col2, Row2;
   Cell Cells[MaxScreenRows][ScreenCols];
+  // The cells just outside the left and right edges: the other halves of wide characters
+  // that the edges cut, which the popup's frame turned into spaces.
+  Cell LeftOutside[MaxScreenRows], RightOutside[MaxScreenRows];
   CursorState Cursor;
 };
 
@@ -25,15 +31,35 @@ int PopupDepth = 0;
 int PopupOverflow = 0;
 
 struct FrameChars {
-  uint8_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
+  char32_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
 };
 
+// The frames' code page 437 pieces, as their characters.
 FrameChars FrameFor(int style) {
+  const auto g = [](uint8_t byte) { return Cp437ToUnicode[byte]; };
   switch (style) {
-    case FrameSingle: return {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
-    case FrameDouble: return {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
+    case FrameSingle: return {g(0xDA), g(0xBF), g(0xC0), g(0xD9), g(0xC4), g(0xB3)};
+    case FrameDouble: return {g(0xC9), g(0xBB), g(0xC8), g(0xBC), g(0xCD), g(0xBA)};
     default: return {' ', ' ', ' ', ' ', ' ', ' '};
   }
+}
+
+// After a popup's cells are restored: a restored half of a wide character at the edge
+// (0-based column `edge`) whose other half lay outside (column `outside`) gets that half back
+// where the frame's repair left a space, and becomes a space where something else has been
+// drawn there since, so that the grid never holds half a pair.
+void MendEdge(Cell* cells, int edge, int outside, uint8_t outsidePart, const Cell& saved) {
+  const uint8_t edgePart = outsidePart == CellWideHead ? CellWideTail : CellWideHead;
+  if (cells[edge].Part != edgePart) return;
+  if (outside >= 0 && outside < ScreenCols && saved.Part == outsidePart) {
+    const Cell& now = cells[outside];
+    if (now.Part == outsidePart && now.Char == saved.Char) return;
+    if (now.Char == ' ' && now.Part == CellSingle && now.Attr == saved.Attr) {
+      cells[outside] = saved;
+      return;
+    }
+  }
+  cells[edge] = Cell{' ', cells[edge].Attr, CellSingle};
 }
 
 }  // namespace
@@ -46,7 +72,7 @@ void PutBytes(int col, int row, int fg, int bg, const char* bytes, size_t count)
   if (col == 1 && length == ScreenCols && row >= 1 && row <= Screen.Rows) {
     // A whole row, as the viewer draws every line after every key.
     Cell* cells = Screen.Cells[row - 1];
-    for (int c = 0; c < ScreenCols; ++c) cells[c] = Cell{static_cast<uint8_t>(bytes[c]), attr};
+    for (int c = 0; c < ScreenCols; ++c) cells[c] = Cell{Cp437ToUnicode[static_cast<uint8_t>(bytes[c])], attr, CellSingle};
     return;
   }
   int c = col, r = row;
@@ -55,9 +81,64 @@ void PutBytes(int col, int row, int fg, int bg, const char* bytes, size_t count)
       c = 1;
       ++r;
     }
-    SetCell(c, r, static_cast<uint8_t>(bytes[i]), attr);
+    SetCell(c, r, Cp437ToUnicode[static_cast<uint8_t>(bytes[i])], attr);
     ++c;
   }
+}
+
+namespace {
+
+constexpr char32_t ReplacementChar = 0xFFFD;
+
+// The next character of UTF-8 at bytes[at] (at < count) as it is drawn, with its columns
+// (0, 1 or 2); returns the bytes it takes. A malformed sequence is one replacement character
+// for its longest valid-looking start.
+size_t NextDrawn(const char* bytes, size_t at, size_t count, char32_t& ch, int& columns) {
+  const size_t length = DecodeUtf8Step(bytes, at, count, ch);
+  columns = CharColumns(ch);
+  if (columns < 0) {
+    ch = ReplacementChar;
+    columns = 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+int PutUtf8(int col, int row, int fg, int bg, const char* bytes, size_t count, int maxColumns) {
+  const uint8_t attr = MakeAttr(fg, bg);
+  if (col < 1) return 0;
+  const int room = ScreenCols - col + 1;
+  const int limit = maxColumns < room ? maxColumns : room;
+  int used = 0;
+  for (size_t at = 0; at < count && used < limit;) {
+    char32_t ch;
+    int columns;
+    at += NextDrawn(bytes, at, count, ch, columns);
+    if (columns == 0) continue;
+    if (columns == 2 && used + 2 > limit) {
+      SetCell(col + used, row, ' ', attr);
+      ++used;
+      break;
+    }
+    if (columns == 2)
+      SetWideCell(col + used, row, ch, attr);
+    else
+      SetCell(col + used, row, ch, attr);
+    used += columns;
+  }
+  return used;
+}
+
+int Utf8Columns(const char* bytes, size_t count) {
+  int used = 0;
+  for (size_t at = 0; at < count;) {
+    char32_t ch;
+    int columns;
+    at += NextDrawn(bytes, at, count, ch, columns);
+    used += columns;
+  }
+  return used;
 }
 
 void PutTextCentred(int col1, int col2, int row, int fg, int bg, const Text& text) {
@@ -89,8 +170,9 @@ void DrawBox(int col1, int row1, int col2, int row2, int fg, int bg, int style) 
 
 void FillArea(int col1, int row1, int col2, int row2, int fg, int bg, uint8_t ch) {
   const uint8_t attr = MakeAttr(fg, bg);
+  const char32_t shown = Cp437ToUnicode[ch];
   for (int r = row1; r <= row2; ++r)
-    for (int c = col1; c <= col2; ++c) SetCell(c, r, ch, attr);
+    for (int c = col1; c <= col2; ++c) SetCell(c, r, shown, attr);
 }
 
 void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style) {
@@ -103,8 +185,11 @@ void OpenPopup(int col1, int row1, int col2, int row2, int fg, int bg, int style
   p.Row1 = Clamp(row1, 1, Screen.Rows);
   p.Col2 = Clamp(col2, 1, ScreenCols);
   p.Row2 = Clamp(row2, 1, Screen.Rows);
-  for (int r = p.Row1; r <= p.Row2; ++r)
+  for (int r = p.Row1; r <= p.Row2; ++r) {
     for (int c = p.Col1; c <= p.Col2; ++c) p.Cells[r - 1][c - 1] = GetCell(c, r);
+    p.LeftOutside[r - 1] = GetCell(p.Col1 - 1, r);
+    p.RightOutside[r - 1] = GetCell(p.Col2 + 1, r);
+  }
   p.Cursor = Screen.Cursor;
   DrawBox(col1, row1, col2, row2, fg, bg, style);
 }
@@ -116,8 +201,12 @@ void ClosePopup() {
   }
   if (PopupDepth == 0) return;
   const SavedPopup& p = Popups[--PopupDepth];
-  for (int r = p.Row1; r <= p.Row2; ++r)
-    for (int c = p.Col1; c <= p.Col2; ++c) Screen.Cells[r - 1][c - 1] = p.Cells[r - 1][c - 1];
+  for (int r = p.Row1; r <= p.Row2; ++r) {
+    Cell* cells = Screen.Cells[r - 1];
+    for (int c = p.Col1; c <= p.Col2; ++c) cells[c - 1] = p.Cells[r - 1][c - 1];
+    MendEdge(cells, p.Col1 - 1, p.Col1 - 2, CellWideHead, p.LeftOutside[r - 1]);
+    MendEdge(cells, p.Col2 - 1, p.Col2, CellWideTail, p.RightOutside[r - 1]);
+  }
   Screen.Cursor = p.Cursor;
 }
 
@@ -144,6 +233,8 @@ uint8_t ReadKeyCode() {
     // below 32 (a control byte's glyph) as a control key; no key table lists one, so it is
     // passed over.
     if (event.IsText && (event.Code >= 128 || event.Code < 32)) continue;
+    // A character the code page lacks (its code a stand-in '?') is no key either.
+    if (IsTypedBeyondCp437(event)) continue;
     // A popup stands where it was opened until it closes; the screen under it is laid out
     // again after that.
     if (!event.IsText && event.Code == KeyResized && OpenPopupCount() > 0) continue;

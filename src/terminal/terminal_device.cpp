@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "print/printer.h"
+#include "screen/console.h"
 #include "screen/key_codes.h"
 #include "screen/tick_count.h"
 #include "screen/toolkit.h"
@@ -305,7 +306,9 @@ void TerminalDevice::DecodePending(bool timedOut) {
     const size_t used = DecodeInput(Keys, Utf8, bytes + at, Pending.size() - at, timedOut, event);
     if (used == 0) break;
     at += used;
-    if (event.Type == InputEvent::Key)
+    // A character that code page 437 lacks is a key only for a line input that keeps
+    // Unicode: shown a document of code page 437, the reader takes none, as it always has.
+    if (event.Type == InputEvent::Key && (ConsoleUtf8 || !IsTypedBeyondCp437(event.Keyed)))
       Events.push_back(event.Keyed);
     else if (event.Type == InputEvent::Mouse)
       OnMouse(event.Report);

@@ -52,8 +52,14 @@ bool TypedKeyEvent(char32_t ch, KeyEvent& event) {
   // The glyphs of the control bytes (☺, ♪, ⌂ ...) are typed text like any other glyph, so
   // that whatever a document shows can be searched for.
   const int byte = UnicodeToCp437(ch);
-  if (byte == NoKey) return false;
-  event = KeyEvent{static_cast<uint8_t>(byte), true};
+  if (byte != NoKey) {
+    event = KeyEvent{static_cast<uint8_t>(byte), true, ch};
+    return true;
+  }
+  // The C1 controls type nothing; any other character the code page lacks is typed as '?'
+  // with the character itself beside it, for a line input that keeps Unicode.
+  if (ch >= 0x80 && ch < 0xA0) return false;
+  event = KeyEvent{'?', true, ch};
   return true;
 }
 

@@ -30,7 +30,8 @@ int UnicodeToCp437(char32_t ch);
 // One character read from the terminal (not Esc, which starts a sequence) as a key event;
 // false for a character that gives no key. Enter (CR or LF) is 13, Backspace (BS or DEL)
 // is 8, other control keys their own code; typed characters their code page 437 byte, the
-// glyphs of the control bytes included (text events, so they never read as control keys).
+// glyphs of the control bytes included (text events, so they never read as control keys),
+// or '?' for a character the code page lacks, each with its Unicode character in Char.
 bool TypedKeyEvent(char32_t ch, KeyEvent& event);
 
 // Where the pointer was when motion was last reported. The first position seen becomes the

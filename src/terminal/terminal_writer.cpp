@@ -8,6 +8,7 @@
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_glyphs.h"
 #include "text/glyphs.h"
+#include "text/unicode.h"
 #include "text/utf8.h"
 
 namespace {
@@ -30,8 +31,10 @@ LookParts PartsOf(int key) {
   return LookParts{(key & 31) - 1, ((key >> 5) & 15) - 1, (key & (1 << 9)) != 0, (key & (1 << 10)) != 0};
 }
 
-uint8_t Plain(uint8_t ch) { return ch == 0 ? ' ' : ch; }
-bool IsBlank(uint8_t ch) { return Plain(ch) == ' '; }
+char32_t Plain(char32_t ch) { return ch == 0 ? ' ' : ch; }
+// A blank as the shown and wanted cells hold it (Plain already).
+bool IsBlank(const ShownCell& cell) { return cell.Char == ' ' && cell.Part == CellSingle; }
+ShownCell BlankIn(int look, bool known = true) { return ShownCell{' ', static_cast<int16_t>(look), known, CellSingle}; }
 
 // Whether the bytes from `at` to the end are one SGR sequence of numbers only.
 bool IsPlainSgr(const Text& s, size_t at) {
@@ -199,80 +202,135 @@ void SetLineDrawing(TerminalWriter& w, bool on, Text& out) {
   w.LineDrawingKnown = true;
 }
 
-// Whether writing the cell at r, c would make the terminal scroll: the last cell of the
-// screen, or of the scroll region's last row, on a terminal that wraps at once.
+// Whether writing a glyph that ends in the cell at r, c would make the terminal scroll: the
+// last cell of the screen, or of the scroll region's last row, on a terminal that wraps at once.
 bool WrapsAtOnce(const TerminalWriter& w, int r, int c) {
   const TerminalCaps& k = *w.Caps;
   return k.Am && !k.Xenl && c == w.TermCols - 1 && (r == w.TermRows - 1 || (w.RegionSet && r == RegionBottom(w)));
 }
 
-void NoteCell(TerminalWriter& w, int r, int c, const Cell& cell, int look) {
-  w.Cells[r][c] = ShownCell{Plain(cell.Char), true, static_cast<int16_t>(look)};
+// What each cell of the grid being written should show, made once per update: the shown
+// cells and rows are compared with it as words, and the cells are written from it.
+ShownCell Wanted[MaxScreenRows][ScreenCols];
+
+// The columns the glyph of a wanted cell covers.
+int WidthOf(const ShownCell& cell) { return cell.Part == CellWideHead ? 2 : 1; }
+
+// The cell at r, c now shows what is wanted there (both halves of a wide character). Where it
+// covered half of a wide character shown before, the terminal may show anything in the other
+// half: some terminals blank it, some keep it.
+void NoteCell(TerminalWriter& w, int r, int c) {
+  ShownCell* s = w.Cells[r];
+  const int width = WidthOf(Wanted[r][c]);
+  if (s[c].Part == CellWideTail && c > 0) s[c - 1].Known = false;
+  if (s[c + width - 1].Part == CellWideHead && c + width < ScreenCols) s[c + width].Known = false;
+  for (int i = c; i < c + width; ++i) s[i] = Wanted[r][i];
 }
 
-void PutGlyph(TerminalWriter& w, const Cell& cell, int look, Text& out) {
-  const GlyphBytes& g = w.Glyphs[cell.Char];
-  SetLook(w, look, out);
+void Put(GlyphBytes& g, const char* bytes, size_t n) {
+  memcpy(g.Text, bytes, n);
+  g.Length = static_cast<uint8_t>(n);
+}
+
+// The bytes of a character that code page 437 lacks (or of a wide character): its UTF-8
+// where the terminal takes UTF-8, else its ASCII stand-in ('?' where it has none); a wide
+// one followed by a space there. A character that does not take the cells it stands in (a
+// control, one of no width, a narrow one in two cells) shows as U+FFFD or '?', so that the
+// terminal's cursor goes where the cells say.
+GlyphBytes OtherGlyph(const TerminalWriter& w, char32_t ch, uint8_t part) {
+  GlyphBytes g = {{0, 0, 0, 0}, 0, false};
+  const int wanted = part == CellWideHead ? 2 : 1;
+  const bool fits = CharColumns(ch) == wanted;
+  if (w.Utf8) {
+    char bytes[4];
+    if (fits) {
+      Put(g, bytes, static_cast<size_t>(EncodeUtf8(ch, bytes)));
+    } else {
+      Put(g, wanted == 2 ? "\xEF\xBF\xBD " : "\xEF\xBF\xBD", static_cast<size_t>(wanted == 2 ? 4 : 3));
+    }
+    return g;
+  }
+  const char standIn = fits ? AsciiStandIn(ch) : 0;
+  const char shown[2] = {standIn >= 0x20 && standIn < 0x7F ? standIn : '?', ' '};
+  Put(g, shown, static_cast<size_t>(wanted));
+  return g;
+}
+
+// A wanted cell's bytes: a character of code page 437 goes exactly as its byte always has.
+[[gnu::always_inline]] inline GlyphBytes GlyphOf(const TerminalWriter& w, const ShownCell& cell) {
+  if (cell.Char < Cp437CharsEnd && cell.Part == CellSingle) {
+    const uint8_t byte = w.Cp437Bytes[cell.Char];
+    if (byte != 0) return w.Glyphs[byte];
+  }
+  return OtherGlyph(w, cell.Char, cell.Part);
+}
+
+void PutGlyph(TerminalWriter& w, const ShownCell& cell, Text& out) {
+  const GlyphBytes g = GlyphOf(w, cell);
+  SetLook(w, cell.Look, out);
   if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
   out.append(g.Text, g.Length);
 }
 
-// The bottom-right cell of a terminal that wraps at once, where auto margins cannot be
-// switched off: its character is written one cell to the left and pushed into the corner by
-// inserting the cell before it, which moves nothing past the last column.
-bool WriteCornerByInsert(TerminalWriter& w, int r, const Cell* g, const int* looks, Text& out) {
+// The bottom-right glyph of a terminal that wraps at once, where auto margins cannot be
+// switched off: it is written where the glyph before it starts and pushed into the corner by
+// inserting as many cells as that glyph takes, then the glyph before it is written again;
+// nothing moves past the last column.
+bool WriteCornerByInsert(TerminalWriter& w, int r, int at, Text& out) {
   const TerminalCaps& k = *w.Caps;
-  const int c = w.TermCols - 1;
-  Text insert = !k.Ich1.empty() ? k.Ich1 : CapWith(k.Ich, 1);
+  const ShownCell* wanted = Wanted[r];
+  if (at < 1) return false;
+  const int before = wanted[at - 1].Part == CellWideTail && at >= 2 ? at - 2 : at - 1;
+  const int width = at - before;
+  Text insert = !k.Ich1.empty() ? Repeated(k.Ich1, width) : CapWith(k.Ich, width);
   const bool insertMode = insert.empty() && !k.Smir.empty() && !k.Rmir.empty();
-  if (c < 1 || (insert.empty() && !insertMode)) return false;
-  MoveTo(w, r, c - 1, out);
-  PutGlyph(w, g[c], looks[c], out);
-  w.Col = c;
-  MoveTo(w, r, c - 1, out);
+  if (insert.empty() && !insertMode) return false;
+  MoveTo(w, r, before, out);
+  PutGlyph(w, wanted[at], out);
+  w.Col = before + WidthOf(wanted[at]);
+  MoveTo(w, r, before, out);
   if (insertMode) {
     out += k.Smir;
   } else {
     out += insert;
   }
-  PutGlyph(w, g[c - 1], looks[c - 1], out);
+  PutGlyph(w, wanted[before], out);
   if (insertMode) out += k.Rmir;
-  NoteCell(w, r, c - 1, g[c - 1], looks[c - 1]);
-  NoteCell(w, r, c, g[c], looks[c]);
-  w.Col = c;
+  NoteCell(w, r, before);
+  NoteCell(w, r, at);
+  w.Col = at;
   return true;
 }
 
-// Writes one cell. The last cell of a terminal that wraps at once is written with auto
-// margins off, or by insertion; where the terminal has neither it is left as it was, and
-// not tried again.
-void WriteCell(TerminalWriter& w, int r, int c, const Cell* g, const int* looks, Text& out) {
-  const bool corner = WrapsAtOnce(w, r, c);
+// Writes the glyph that starts at column c (one cell, or both of a wide character). The last
+// cell of a terminal that wraps at once is written with auto margins off, or by insertion;
+// where the terminal has neither it is left as it was, and not tried again.
+int WriteCell(TerminalWriter& w, int r, int c, Text& out) {
+  const ShownCell& cell = Wanted[r][c];
+  const int width = WidthOf(cell);
+  const bool corner = WrapsAtOnce(w, r, c + width - 1);
   if (corner && w.Caps->Rmam.empty()) {
-    if (!WriteCornerByInsert(w, r, g, looks, out)) NoteCell(w, r, c, g[c], looks[c]);
-    return;
+    if (!WriteCornerByInsert(w, r, c, out)) NoteCell(w, r, c);
+    return width;
   }
   MoveTo(w, r, c, out);
   if (corner) out += w.Caps->Rmam;
-  PutGlyph(w, g[c], looks[c], out);
+  PutGlyph(w, cell, out);
   if (corner) out += w.Caps->Smam;
-  NoteCell(w, r, c, g[c], looks[c]);
-  w.Col = c + 1;
+  NoteCell(w, r, c);
+  w.Col = c + width;
   // After the last column of the grid: a wider terminal has the cursor in the next one; at
   // the terminal's last it waits for a wrap, where relative moves differ between terminals.
   if (w.Col >= ScreenCols && w.TermCols == ScreenCols) {
     w.CursorKnown = false;
     w.WrapRow = w.Caps->Am && w.Caps->Xenl ? r : -1;
   }
+  return width;
 }
 
-// What each cell of the grid being written should show, made once per update: the shown
-// cells and rows are compared with it as bytes.
-ShownCell Wanted[MaxScreenRows][ScreenCols];
-
 // A cell as one word (the C library's memcmp may go byte by byte).
-[[gnu::always_inline]] inline uint32_t CellBits(const ShownCell& cell) {
-  uint32_t bits;
+[[gnu::always_inline]] inline uint64_t CellBits(const ShownCell& cell) {
+  uint64_t bits;
   memcpy(&bits, &cell, sizeof bits);
   return bits;
 }
@@ -283,7 +341,7 @@ ShownCell Wanted[MaxScreenRows][ScreenCols];
 
 // The whole terminal cleared, in the look that most cells of the grid have where the grid
 // covers the whole terminal and erasing takes the background: those cells need no writing.
-void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
+void ClearAll(TerminalWriter& w, const int looks[][ScreenCols], Text& out) {
   const TerminalCaps& k = *w.Caps;
   int look = DefaultLookKey(k);
   if (k.Bce && k.Colours > 0 && w.TermRows == w.Rows && w.TermCols == ScreenCols) {
@@ -291,9 +349,9 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
     memset(counts, 0, sizeof counts);
     int most = 0;
     for (int r = 0; r < w.Rows; ++r)
-      for (const Cell& cell : grid.Cells[r]) {
-        const int key = w.LookKeys[cell.Attr];
-        if (IsBlank(cell.Char) && ++counts[key] > most) {
+      for (int c = 0; c < ScreenCols; ++c) {
+        const int key = looks[r][c];
+        if (IsBlank(Wanted[r][c]) && ++counts[key] > most) {
           most = counts[key];
           look = key;
         }
@@ -308,7 +366,7 @@ void ClearAll(TerminalWriter& w, const ScreenGrid& grid, Text& out) {
   SetLook(w, look, out);
   out += k.Clear;
   for (int r = 0; r < w.Rows; ++r)
-    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', true, static_cast<int16_t>(look)};
+    for (ShownCell& s : w.Cells[r]) s = BlankIn(look);
   w.Row = 0;
   w.Col = 0;
   w.CursorKnown = true;
@@ -329,7 +387,7 @@ void SetRegion(TerminalWriter& w, Text& out) {
 // look of those blanks, so that no row needs an erase and no blank needs writing. It goes by
 // line feeds at the region's bottom, which every terminal scrolls alike; the counted scroll
 // (indn, SU) is not carried out by pyte.
-void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], Text& out) {
+void BlankRegionIfCheaper(TerminalWriter& w, const int looks[][ScreenCols], Text& out) {
   const TerminalCaps& k = *w.Caps;
   // The erase takes the whole width: beyond the grid the terminal keeps its own colours.
   const int bottom = RegionBottom(w);
@@ -338,10 +396,10 @@ void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int l
   int erases = 0;
   for (int r = 0; r <= bottom; ++r) {
     int c = ScreenCols;
-    while (c > 0 && IsBlank(grid.Cells[r][c - 1].Char) && looks[r][c - 1] == look) --c;
+    while (c > 0 && IsBlank(Wanted[r][c - 1]) && looks[r][c - 1] == look) --c;
     bool shown = true;
     for (int i = c; i < ScreenCols && shown; ++i)
-      shown = w.Cells[r][i].Known && IsBlank(w.Cells[r][i].Char) && w.Cells[r][i].Look == look;
+      shown = w.Cells[r][i].Known && IsBlank(w.Cells[r][i]) && w.Cells[r][i].Look == look;
     if (!shown) ++erases;
   }
   const size_t cost = k.Ind.size() * static_cast<size_t>(bottom + 1) + (w.RegionSet ? 0 : 8) + 8;
@@ -351,7 +409,7 @@ void BlankRegionIfCheaper(TerminalWriter& w, const ScreenGrid& grid, const int l
   MoveTo(w, bottom, 0, out);
   for (int r = 0; r <= bottom; ++r) out += k.Ind;
   for (int r = 0; r <= bottom; ++r)
-    for (ShownCell& s : w.Cells[r]) s = ShownCell{' ', true, static_cast<int16_t>(look)};
+    for (ShownCell& s : w.Cells[r]) s = BlankIn(look);
 }
 
 bool RowsAlike(const TerminalWriter& w, int gridRow, int shownRow) {
@@ -380,7 +438,7 @@ void InsertLine(TerminalWriter& w, int r, const ShownCell& blank, Text& out) {
 // scrolling: a line feed at the bottom of the region or a reverse index at its top, or,
 // where the terminal has no region, a line deleted and one inserted so that the status row
 // ends where it was; then only the new line is written.
-void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][ScreenCols], Text& out) {
+void ScrollIfMoved(TerminalWriter& w, const int looks[][ScreenCols], Text& out) {
   const TerminalCaps& k = *w.Caps;
   const int bottom = RegionBottom(w);
   const bool region = !k.Csr.empty();
@@ -396,7 +454,7 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   const bool scrollUp = up >= enough && up > same + 2 && (!region || !k.Ind.empty());
   const bool scrollDown = !scrollUp && down >= enough && down > same + 2 && (!region || !k.Ri.empty());
   if (!scrollUp && !scrollDown) {
-    if (same <= 2) BlankRegionIfCheaper(w, grid, looks, out);
+    if (same <= 2) BlankRegionIfCheaper(w, looks, out);
     return;
   }
   if (region) SetRegion(w, out);
@@ -406,11 +464,11 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
   const int newRow = scrollUp ? bottom : 0;
   if (w.TermCols > ScreenCols)
     SetLook(w, DefaultLookKey(k), out);
-  else if (k.Bce && IsBlank(grid.Cells[newRow][ScreenCols - 1].Char))
+  else if (k.Bce && IsBlank(Wanted[newRow][ScreenCols - 1]))
     SetLook(w, looks[newRow][ScreenCols - 1], out);
   // (Terminals differ in what a scroll without background colour erase fills with, unless
   // the current look is the terminal's own.)
-  const ShownCell blank = {' ', w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k)), static_cast<int16_t>(w.Look)};
+  const ShownCell blank = BlankIn(w.Look, w.LookKnown && (k.Bce || w.Look == DefaultLookKey(k)));
   if (!region && scrollUp) {
     DeleteLine(w, 0, blank, out);
     InsertLine(w, bottom, blank, out);
@@ -433,11 +491,12 @@ void ScrollIfMoved(TerminalWriter& w, const ScreenGrid& grid, const int looks[][
 // A run of blanks in one look from column c (the list box's rows, a title bar) goes out as
 // an erase of that many characters where the terminal erases in that look and the erase
 // and the move past it cost less than the blanks; the cells' count, or 0.
-int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, int end, Text& out) {
+int ErasedRun(TerminalWriter& w, int r, const int* looks, int c, int end, Text& out) {
   const TerminalCaps& k = *w.Caps;
-  if (k.Ech.empty() || !IsBlank(g[c].Char) || !(k.Bce || looks[c] == DefaultLookKey(k))) return 0;
+  const ShownCell* g = Wanted[r];
+  if (k.Ech.empty() || !IsBlank(g[c]) || !(k.Bce || looks[c] == DefaultLookKey(k))) return 0;
   int n = 1;
-  while (c + n <= end && IsBlank(g[c + n].Char) && looks[c + n] == looks[c]) ++n;
+  while (c + n <= end && IsBlank(g[c + n]) && looks[c + n] == looks[c]) ++n;
   const Text erase = CapWith(k.Ech, n);
   const size_t over = erase.size() + (c + n < ScreenCols ? CapWith(k.Cuf, n).size() : 0) + 2;
   if (over >= static_cast<size_t>(n)) return 0;
@@ -447,9 +506,17 @@ int ErasedRun(TerminalWriter& w, int r, const Cell* g, const int* looks, int c, 
   return n;
 }
 
-void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r, Text& out) {
+// The cells from `from` to `to` (exclusive) are erased to blanks in the look; where that cut
+// a wide character shown before, its other half may show anything.
+void NoteBlanks(TerminalWriter& w, int r, int from, int to, int look) {
+  ShownCell* s = w.Cells[r];
+  if (s[from].Part == CellWideTail && from > 0) s[from - 1].Known = false;
+  if (s[to - 1].Part == CellWideHead && to < ScreenCols) s[to].Known = false;
+  for (int i = from; i < to; ++i) s[i] = BlankIn(look);
+}
+
+void WriteRow(TerminalWriter& w, const int* looks, int r, Text& out) {
   const TerminalCaps& k = *w.Caps;
-  const Cell* g = grid.Cells[r];
   ShownCell* s = w.Cells[r];
   const ShownCell* wanted = Wanted[r];
   int first = 0;
@@ -461,10 +528,10 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
   // Blanks to the end of the row in one look go out as an erase to the end of the line,
   // where erasing takes that look and the row ends where the terminal's line ends.
   int tail = ScreenCols;
-  if (!k.El.empty() && w.TermCols == ScreenCols && IsBlank(g[ScreenCols - 1].Char)) {
+  if (!k.El.empty() && w.TermCols == ScreenCols && IsBlank(wanted[ScreenCols - 1])) {
     const int look = looks[ScreenCols - 1];
     int t = ScreenCols - 1;
-    while (t > 0 && IsBlank(g[t - 1].Char) && looks[t - 1] == look) --t;
+    while (t > 0 && IsBlank(wanted[t - 1]) && looks[t - 1] == look) --t;
     const int from = t > first ? t : first;
     if ((k.Bce || look == DefaultLookKey(k)) && last >= from &&
         ScreenCols - from > static_cast<int>(k.El.size()) + 1)
@@ -476,35 +543,38 @@ void WriteRow(TerminalWriter& w, const ScreenGrid& grid, const int* looks, int r
   while (c <= end) {
     if (SameCell(s[c], wanted[c])) {
       // Cells already right between two changes: written again where that is cheaper than
-      // moving over them.
+      // moving over them (never from the second half of a wide character).
       int next = c;
       while (next <= end && SameCell(s[next], wanted[next])) ++next;
       if (next > end) break;
       size_t rewrite = 0;
       for (int i = c; i < next; ++i) {
-        rewrite += w.Glyphs[g[i].Char].Length;
-        if (looks[i] != w.Look || w.Glyphs[g[i].Char].LineDrawing != w.LineDrawingOn) rewrite += 8;
+        if (wanted[i].Part == CellWideTail) continue;
+        const GlyphBytes g = GlyphOf(w, wanted[i]);
+        rewrite += g.Length;
+        if (looks[i] != w.Look || g.LineDrawing != w.LineDrawingOn) rewrite += 8;
       }
       const size_t move = MoveString(w, r, next).size();
-      if (rewrite > move || !w.CursorKnown || w.Row != r || w.Col != c) {
+      if (wanted[c].Part == CellWideTail || rewrite > move || !w.CursorKnown || w.Row != r || w.Col != c) {
         c = next;
         continue;
       }
     }
-    const int blanks = ErasedRun(w, r, g, looks, c, end, out);
+    // A change in the second half of a wide character writes the pair again from its head.
+    if (wanted[c].Part == CellWideTail && c > 0) --c;
+    const int blanks = ErasedRun(w, r, looks, c, end, out);
     if (blanks > 0) {
-      for (int i = c; i < c + blanks; ++i) s[i] = ShownCell{' ', true, static_cast<int16_t>(looks[c])};
+      NoteBlanks(w, r, c, c + blanks, looks[c]);
       c += blanks;
       continue;
     }
-    WriteCell(w, r, c, g, looks, out);
-    ++c;
+    c += WriteCell(w, r, c, out);
   }
   if (tail < ScreenCols && last >= tail) {
     MoveTo(w, r, tail, out);
     SetLook(w, looks[ScreenCols - 1], out);
     out += k.El;
-    for (int i = tail; i < ScreenCols; ++i) s[i] = ShownCell{' ', true, static_cast<int16_t>(looks[ScreenCols - 1])};
+    NoteBlanks(w, r, tail, ScreenCols, looks[ScreenCols - 1]);
   }
 }
 
@@ -523,8 +593,23 @@ int DefaultLookKey(const TerminalCaps& caps) {
   return caps.Colours > 0 ? MakeLookKey(CellLook{-1, -1, false, false}) : LookKey(caps, 7);
 }
 
+constexpr bool Cp437CharsBelowEnd() {
+  for (const char32_t u : Cp437ToUnicode)
+    if (u >= Cp437CharsEnd) return false;
+  return true;
+}
+static_assert(Cp437CharsBelowEnd(), "the writer's table of bytes covers every character of code page 437");
+
 void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int termRows, int termCols) {
   w.Caps = &caps;
+  w.Utf8 = utf8;
+  // Each character of the code page to its byte; the control characters, which no cell
+  // should hold, as the PC's glyphs of their bytes, so that none reaches the terminal.
+  memset(w.Cp437Bytes, 0, sizeof w.Cp437Bytes);
+  for (int b = 1; b < 256; ++b)
+    if (Cp437ToUnicode[b] != ' ') w.Cp437Bytes[Cp437ToUnicode[b]] = static_cast<uint8_t>(b);
+  for (int b = 1; b < 0x20; ++b) w.Cp437Bytes[b] = static_cast<uint8_t>(b);
+  w.Cp437Bytes[' '] = ' ';
   for (int attr = 0; attr < 256; ++attr) w.LookKeys[attr] = static_cast<int16_t>(LookKey(caps, static_cast<uint8_t>(attr)));
   for (int b = 0; b < 256; ++b) {
     GlyphBytes& g = w.Glyphs[b];
@@ -582,6 +667,24 @@ void ForgetTerminal(TerminalWriter& w, int termRows, int termCols) {
 
 namespace {
 
+// A half of a wide character in the wanted row at c: the tail takes its head's look, as the
+// terminal draws the whole character in it. A half without its other half (a grid written
+// by hand) is wanted as one cell: the head as a character that does not fit, the tail blank.
+void WantPair(ShownCell* wanted, int* looks, const Cell* cells, int c) {
+  if (cells[c].Part == CellWideHead) {
+    if (c + 1 < ScreenCols && cells[c + 1].Part == CellWideTail && cells[c + 1].Char == cells[c].Char) return;
+    wanted[c] = ShownCell{0xFFFD, static_cast<int16_t>(looks[c]), true, CellSingle};
+    return;
+  }
+  if (c > 0 && wanted[c - 1].Part == CellWideHead) {
+    looks[c] = looks[c - 1];
+    wanted[c].Look = wanted[c - 1].Look;
+    wanted[c].Char = wanted[c - 1].Char;
+    return;
+  }
+  wanted[c] = BlankIn(looks[c]);
+}
+
 // The grid as the terminal's rows show it: where the program has not laid its screen out for
 // the terminal's height yet, its rows from the top and its last row on the terminal's last,
 // blank rows between.
@@ -594,7 +697,7 @@ const ScreenGrid& FittedToRows(const ScreenGrid& grid, int rows) {
   // The rows between take the colours of the page's end.
   const uint8_t attr = grid.Cells[kept - 1][ScreenCols - 1].Attr;
   for (int r = kept; r < rows - 1; ++r)
-    for (Cell& c : fitted.Cells[r]) c = Cell{' ', attr};
+    for (Cell& c : fitted.Cells[r]) c = Cell{' ', attr, CellSingle};
   memcpy(fitted.Cells[rows - 1], grid.Cells[grid.Rows - 1], sizeof grid.Cells[0]);
   fitted.Cursor = grid.Cursor;
   if (fitted.Cursor.Row == grid.Rows)
@@ -610,12 +713,15 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
   const ScreenGrid& grid = FittedToRows(presented, w.Rows);
   if (!grid.Cursor.Visible) SetCursorShown(w, false, out);
   static int looks[MaxScreenRows][ScreenCols];
-  for (int r = 0; r < w.Rows; ++r)
+  for (int r = 0; r < w.Rows; ++r) {
+    const Cell* cells = grid.Cells[r];
     for (int c = 0; c < ScreenCols; ++c) {
-      const Cell& cell = grid.Cells[r][c];
+      const Cell& cell = cells[c];
       looks[r][c] = w.LookKeys[cell.Attr];
-      Wanted[r][c] = ShownCell{Plain(cell.Char), true, static_cast<int16_t>(looks[r][c])};
+      Wanted[r][c] = ShownCell{Plain(cell.Char), static_cast<int16_t>(looks[r][c]), true, cell.Part};
+      if (cell.Part != CellSingle) WantPair(Wanted[r], looks[r], cells, c);
     }
+  }
   // The last row stands outside the scroll region. It is written first where its change is
   // in the look the terminal writes in now, else last: one change of colours fewer per
   // update where the status row and the text alternate.
@@ -627,13 +733,13 @@ void WriteGrid(TerminalWriter& w, const ScreenGrid& presented, Text& out) {
         lastFirst = looks[last][c] == w.Look;
         break;
       }
-  if (lastFirst) WriteRow(w, grid, looks[last], last, out);
+  if (lastFirst) WriteRow(w, looks[last], last, out);
   if (w.Fresh)
-    ClearAll(w, grid, out);
+    ClearAll(w, looks, out);
   else
-    ScrollIfMoved(w, grid, looks, out);
-  for (int r = 0; r < last; ++r) WriteRow(w, grid, looks[r], r, out);
-  if (!lastFirst) WriteRow(w, grid, looks[last], last, out);
+    ScrollIfMoved(w, looks, out);
+  for (int r = 0; r < last; ++r) WriteRow(w, looks[r], r, out);
+  if (!lastFirst) WriteRow(w, looks[last], last, out);
   if (grid.Cursor.Visible) {
     MoveTo(w, grid.Cursor.Row - 1, grid.Cursor.Col - 1, out);
     SetCursorShown(w, true, out);

@@ -12,8 +12,8 @@
 #include "terminal/terminal_caps.h"
 #include "text/text.h"
 
-// How one code page 437 byte goes to the terminal: its bytes, and whether they are in the
-// line-drawing set.
+// How one character goes to the terminal: its bytes, and whether they are in the
+// line-drawing set. A wide character's bytes cover both of its cells.
 struct GlyphBytes {
   char Text[4];
   uint8_t Length;
@@ -21,18 +21,28 @@ struct GlyphBytes {
 };
 
 // A cell as the terminal shows it. Look is the cell's appearance (LookKey); Known is false
-// where the terminal may show anything.
-// Four bytes without padding, so that cells and rows compare as bytes.
+// where the terminal may show anything; Part tells the halves of a wide character as the
+// grid does.
+// Eight bytes without padding, so that cells and rows compare as words.
 struct ShownCell {
-  uint8_t Char;  // ' ' for a blank, whichever byte the grid holds for it
-  bool Known;
+  char32_t Char;  // ' ' for a blank, whichever blank the grid holds for it
   int16_t Look;
+  bool Known;
+  uint8_t Part;
 };
-static_assert(sizeof(ShownCell) == 4, "a shown cell is four bytes without padding");
+static_assert(sizeof(ShownCell) == 8, "a shown cell is eight bytes without padding");
+
+// Every character of code page 437 lies below this.
+constexpr char32_t Cp437CharsEnd = 0x2670;
 
 struct TerminalWriter {
   const TerminalCaps* Caps = nullptr;
+  bool Utf8 = false;
+  // How each code page 437 byte goes to this terminal, and the byte of each character below
+  // Cp437CharsEnd that the code page holds (0 for the rest), so that the characters of a
+  // code page 437 screen take exactly the bytes they always have, without a search.
   GlyphBytes Glyphs[256];
+  uint8_t Cp437Bytes[Cp437CharsEnd];
   // LookKey of every attribute byte, worked out once: the update looks up every cell's.
   int16_t LookKeys[256];
   ShownCell Cells[MaxScreenRows][ScreenCols];
@@ -59,8 +69,8 @@ struct TerminalWriter {
 };
 
 // Prepares the writer for a terminal with these capabilities; utf8 tells whether the
-// terminal takes UTF-8 (else the line-drawing set and ASCII stand-ins are used). The caps
-// must outlive the writer.
+// terminal takes UTF-8 (else the line-drawing set and ASCII stand-ins are used, and a wide
+// character shows as its stand-in and a space). The caps must outlive the writer.
 void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int termRows, int termCols);
 // Forgets what the terminal shows (after a resize or a stop): the next update draws the whole
 // grid, once.

@@ -9,6 +9,7 @@
 #include "screen/key_codes.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
+#include "text/glyphs.h"
 #include "text/text.h"
 #include "text/utf8.h"
 #include "viewer/save_file.h"
@@ -42,7 +43,7 @@ Text DocumentBytes() {
 size_t EchoName(const Text& name, size_t covered) {
   const Text shown = name.size() > EchoWidth ? name.substr(name.size() - EchoWidth) : name;
   for (size_t i = 0; i < shown.size(); ++i)
-    SetCell(NameCol + static_cast<int>(i), NameRow, static_cast<uint8_t>(shown[i]), TextAttr);
+    SetCell(NameCol + static_cast<int>(i), NameRow, Cp437ToUnicode[static_cast<uint8_t>(shown[i])], TextAttr);
   for (size_t i = shown.size(); i < covered; ++i) SetCell(NameCol + static_cast<int>(i), NameRow, ' ', TextAttr);
   Screen.Cursor.Col = NameCol + static_cast<int>(shown.size() < EchoWidth ? shown.size() : EchoWidth - 1);
   Screen.Cursor.Row = NameRow;

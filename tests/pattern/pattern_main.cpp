@@ -12,6 +12,7 @@
 #include "screen/key_codes.h"
 #include "terminal/terminal_device.h"
 #include "screen/toolkit.h"
+#include "text/glyphs.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void DrawPattern() {
   for (int i = 0; i < 16; ++i) {
     SetCell(45 + i, 5, static_cast<uint8_t>(hex[i]), 0x03);
     SetCell(43, 6 + i, static_cast<uint8_t>(hex[i]), 0x03);
-    for (int j = 0; j < 16; ++j) SetCell(45 + j, 6 + i, static_cast<uint8_t>(16 * i + j), 0x1F);
+    for (int j = 0; j < 16; ++j) SetCell(45 + j, 6 + i, Cp437ToUnicode[16 * i + j], 0x1F);
   }
   PutText(1, 23, 7, 0, "Cursor:    (c shows or hides it)   Keys and mouse below; q quits.");
   HideCursor();

@@ -13,6 +13,7 @@
 import copy
 import re
 import sys
+import unicodedata
 
 # The terminal's colour numbers count red, green, yellow, blue; the PC's blue, green, cyan, red.
 def pc_from_terminal(index):
@@ -360,7 +361,8 @@ class VteTerminal:
                     if self.row < rows and self.col < cols:
                         chars[self.row][self.col] = (ord(ch), role_of(fore) if fore else 'fg',
                                                      role_of(back) if back else 'bg')
-                    self.col += 1
+                    # A wide character takes two columns, its second half left blank.
+                    self.col += 2 if unicodedata.east_asian_width(ch) in 'WF' else 1
 
         Cells().feed(html)
 

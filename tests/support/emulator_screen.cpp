@@ -46,6 +46,14 @@ class LibvtermScreen : public EmulatorScreen {
           if (VTERM_COLOR_IS_DEFAULT_FG(&k) || VTERM_COLOR_IS_DEFAULT_BG(&k)) return -1;
           return VTERM_COLOR_IS_INDEXED(&k) && k.indexed.idx < 16 ? PcFromTerminal(k.indexed.idx) : -2;
         };
+        // The second half of a wide character (-1 here) reads as a blank in the character's
+        // colours, as every emulator of the oracle can tell it.
+        if (cell.chars[0] == static_cast<uint32_t>(-1) && c > 0) {
+          EmulatorCell head = cells.back();
+          head.Char = U' ';
+          cells.push_back(head);
+          continue;
+        }
         cells.push_back(EmulatorCell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
                                      colour(cell.fg), colour(cell.bg), cell.attrs.bold != 0,
                                      cell.attrs.reverse != 0});

@@ -15,7 +15,7 @@ const char* EmulatorName(EmulatorKind kind);
 // One cell as an emulator holds it. Colours are PC colour numbers 0 to 15; -1 the terminal's
 // default colour, -2 any other.
 struct EmulatorCell {
-  char32_t Char;  // a blank cell reads as a space
+  char32_t Char;  // a blank cell, and the second half of a wide character, read as a space
   int Fg, Bg;
   bool Bold, Reverse;
   // False where the emulator tells the colours of the text but not bold or reverse video

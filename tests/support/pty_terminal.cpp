@@ -361,13 +361,24 @@ ScreenCell PtyTerminal::Cell(int col, int row) const {
     }
     return -2;
   };
+  // The second half of a wide character (libvterm holds -1 there) reads as a blank in the
+  // character's colours, as every emulator of the oracle can tell it.
+  if (cell.chars[0] == static_cast<uint32_t>(-1) && col > 1) {
+    ScreenCell head = Cell(col - 1, row);
+    head.Char = U' ';
+    head.Width = 0;
+    return head;
+  }
   return ScreenCell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), colour(cell.fg),
                     colour(cell.bg), cell.attrs.bold != 0, cell.attrs.reverse != 0, cell.width};
 }
 
 std::string PtyTerminal::RowText(int row) const {
   std::string text;
-  for (int c = 1; c <= ColCount; ++c) text += Utf8(Cell(c, row).Char);
+  for (int c = 1; c <= ColCount; ++c) {
+    const ScreenCell cell = Cell(c, row);
+    if (cell.Width > 0) text += Utf8(cell.Char);
+  }
   return text;
 }
 

@@ -22,7 +22,9 @@ struct ScreenCell {
   char32_t Char;  // a blank cell reads as a space
   int Fg, Bg;
   bool Bold, Reverse;
-  int Width = 1;  // columns the character takes: 1, or 2 for a wide one
+  // Columns the character takes: 1, or 2 for a wide one; 0 for the second half of a wide
+  // one, which reads as a blank in its colours.
+  int Width = 1;
 };
 
 enum class TermKey { Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins, Del, F1, F2, F3, F4, F5, F6, F7, F8,

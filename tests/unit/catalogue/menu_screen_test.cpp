@@ -1,6 +1,7 @@
 // The menu screen cell by cell: the title bar, the backdrop, the hint and the list's place.
 #include <string>
 
+#include "text/glyphs.h"
 #include "tests/support/grid_text.h"
 #include "tests/unit/catalogue/catalogue_fixture.h"
 
@@ -51,8 +52,8 @@ TEST_F(CatalogueTest, TheFrameIsWhiteOnBlackAndTheHintAndBackdropTakeTheCatalogu
     EXPECT_EQ(RowText(3), "\xC8" + Text(78, '\xCD') + "\xBC");
     EXPECT_EQ(RowAttr(1, 1, 80), frame);
     EXPECT_EQ(RowAttr(3, 1, 80), frame);
-    EXPECT_EQ(GetCell(1, 2).Char, 0xBA);
-    EXPECT_EQ(GetCell(80, 2).Char, 0xBA);
+    EXPECT_EQ(GetCell(1, 2).Char, Cp437ToUnicode[0xBA]);
+    EXPECT_EQ(GetCell(80, 2).Char, Cp437ToUnicode[0xBA]);
     EXPECT_EQ(GetCell(1, 2).Attr, frame);
     EXPECT_EQ(GetCell(80, 2).Attr, frame);
     EXPECT_EQ(RowAttr(2, 2, 79), title);
@@ -77,8 +78,8 @@ TEST_F(CatalogueTest, TheFrameIsWhiteOnBlackAndTheHintAndBackdropTakeTheCatalogu
 
 TEST_F(CatalogueTest, TwoDocumentsGiveAFourRowListWithTheFirstHighlighted) {
   RunMenu(TestCatalogue(), NumberedDocuments(2), {Key(KeyEsc)});
-  EXPECT_EQ(GetCell(ListLeftFrame, 7).Char, 0xDA);
-  EXPECT_EQ(GetCell(ListLeftFrame, 10).Char, 0xC0);
+  EXPECT_EQ(GetCell(ListLeftFrame, 7).Char, Cp437ToUnicode[0xDA]);
+  EXPECT_EQ(GetCell(ListLeftFrame, 10).Char, Cp437ToUnicode[0xC0]);
   EXPECT_EQ(RowText(8).substr(ListPointerCol - 1, 12), "\x10 Document 1");
   EXPECT_EQ(RowText(9).substr(ListPointerCol - 1, 12), "  Document 2");
   EXPECT_FALSE(Screen.Cursor.Visible);
@@ -88,14 +89,14 @@ TEST_F(CatalogueTest, TwelveDocumentsShowTenTitlesAndScroll) {
   RunMenu(TestCatalogue(), NumberedDocuments(12), Keys({KeyPgDn, KeyEsc}));
   ASSERT_EQ(Device.Shown.size(), 2u);
   const ScreenGrid& first = Device.Shown[0];
-  EXPECT_EQ(first.Cells[17][ListLeftFrame - 1].Char, 0xC0);  // bottom frame on row 18
+  EXPECT_EQ(first.Cells[17][ListLeftFrame - 1].Char, Cp437ToUnicode[0xC0]);  // bottom frame on row 18
   EXPECT_EQ(RowText(17, first).substr(ListPointerCol + 1, 11), "Document 10");
-  EXPECT_EQ(first.Cells[16][ListRightFrame - 1].Char, 0x19);
+  EXPECT_EQ(first.Cells[16][ListRightFrame - 1].Char, Cp437ToUnicode[0x19]);
   // PgDn moves ten titles on, to the eleventh; the window shows titles 3 to 12.
   EXPECT_EQ(RowText(8).substr(ListPointerCol + 1, 10), "Document 3");
   EXPECT_EQ(RowText(16).substr(ListPointerCol - 1, 13), "\x10 Document 11");
   EXPECT_EQ(RowText(17).substr(ListPointerCol + 1, 11), "Document 12");
-  EXPECT_EQ(GetCell(ListRightFrame, 8).Char, 0x18);
+  EXPECT_EQ(GetCell(ListRightFrame, 8).Char, Cp437ToUnicode[0x18]);
 }
 
 TEST_F(CatalogueTest, ATitleLongerThanFortyIsListedWithItsFirstForty) {
@@ -142,7 +143,7 @@ TEST_F(CatalogueTest, OnAnyHeightTheHintTakesTheLastRowAndAResizeLaysTheMenuOutA
   EXPECT_EQ(small.Rows, 24);
   EXPECT_EQ(RowText(24, small), Text(16, '\xB0') + Hint + Text(17, '\xB0'));
   EXPECT_EQ(RowText(23, small), fillRow);
-  EXPECT_EQ(small.Cells[6][ListLeftFrame - 1].Char, 0xDA);
+  EXPECT_EQ(small.Cells[6][ListLeftFrame - 1].Char, Cp437ToUnicode[0xDA]);
   const ScreenGrid& tall = Device.Shown[2];
   EXPECT_EQ(tall.Rows, 40);
   EXPECT_EQ(RowText(40, tall), Text(16, '\xB0') + Hint + Text(17, '\xB0'));

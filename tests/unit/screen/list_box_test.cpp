@@ -11,6 +11,7 @@
 #include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/toolkit.h"
+#include "text/glyphs.h"
 #include "tests/support/grid_text.h"
 
 namespace {
@@ -79,8 +80,8 @@ TEST_F(ListBoxTest, TwoItemsStandInASingleFrameFromRowSevenWithTheFirstHighlight
   EXPECT_EQ(GetCell(LeftFrame - 1, 8).Char, ' ');
   EXPECT_EQ(GetCell(RightFrame + 1, 8).Char, ' ');
   EXPECT_EQ(RowText(11), Text(80, ' '));
-  EXPECT_EQ(GetCell(RightFrame, 8).Char, 0xB3);
-  EXPECT_EQ(GetCell(RightFrame, 9).Char, 0xB3);
+  EXPECT_EQ(GetCell(RightFrame, 8).Char, Cp437ToUnicode[0xB3]);
+  EXPECT_EQ(GetCell(RightFrame, 9).Char, Cp437ToUnicode[0xB3]);
 }
 
 TEST_F(ListBoxTest, ScrollMarksShowWhileItemsLieBeyondTheWindow) {
@@ -101,10 +102,10 @@ TEST_F(ListBoxTest, ScrollMarksShowWhileItemsLieBeyondTheWindow) {
     const PickResult r = Pick(Twelve, 1, 1, script);
     EXPECT_EQ(r.Top, c.Top);
     // Ten items shown: the bottom frame on row 18.
-    EXPECT_EQ(GetCell(LeftFrame, 18).Char, 0xC0);
+    EXPECT_EQ(GetCell(LeftFrame, 18).Char, Cp437ToUnicode[0xC0]);
     EXPECT_EQ(RowText(19), Text(80, ' '));
-    EXPECT_EQ(GetCell(RightFrame, 8).Char, c.Above ? 0x18 : 0xB3) << c.Top;
-    EXPECT_EQ(GetCell(RightFrame, 17).Char, c.Below ? 0x19 : 0xB3) << c.Top;
+    EXPECT_EQ(GetCell(RightFrame, 8).Char, Cp437ToUnicode[c.Above ? 0x18 : 0xB3]) << c.Top;
+    EXPECT_EQ(GetCell(RightFrame, 17).Char, Cp437ToUnicode[c.Below ? 0x19 : 0xB3]) << c.Top;
     EXPECT_EQ(ItemRow(1).substr(3, 12), PadRight(Twelve[c.Top - 1], 12, ' '));
     EXPECT_EQ(ItemRow(10).substr(3, 12), PadRight(Twelve[c.Top + 8], 12, ' '));
   }
@@ -142,7 +143,7 @@ TEST_F(ListBoxTest, KeysMoveTheHighlightAndScrollTheWindow) {
     EXPECT_EQ(r.Top, c.NewTop) << c.What;
     // What is highlighted on the screen is what is handed back.
     const int row = 8 + r.Chosen - r.Top;
-    EXPECT_EQ(GetCell(PointerCol, row).Char, 0x10) << c.What;
+    EXPECT_EQ(GetCell(PointerCol, row).Char, Cp437ToUnicode[0x10]) << c.What;
     EXPECT_EQ(RowAttr(row, LeftFrame + 1, RightFrame - 1), LitAttr) << c.What;
   }
 }
@@ -274,7 +275,7 @@ TEST_F(ListBoxTest, AnItemIsShownWithinItsWidthWhateverItsLengthByteSays) {
   PickFromList(Items.data(), Width, 2, 2, 1);
   EXPECT_EQ(RowText(8).substr(TextCol - 1, Width), Text("abcdefghijklmnopqrstuvwxyzabcdefghijklmn"));
   EXPECT_EQ(GetCell(RightFrame - 1, 8).Char, ' ');
-  EXPECT_EQ(GetCell(RightFrame, 8).Char, 0xB3);
+  EXPECT_EQ(GetCell(RightFrame, 8).Char, Cp437ToUnicode[0xB3]);
   // Read past its slot, the first item would have shown the second slot's bytes.
   EXPECT_EQ(RowText(9).substr(TextCol - 1, 3), "two");
 }

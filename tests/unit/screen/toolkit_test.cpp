@@ -4,6 +4,7 @@
 #include "screen/grid.h"
 #include "screen/console.h"
 #include "screen/toolkit.h"
+#include "text/glyphs.h"
 #include "tests/support/grid_text.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ToolkitTest, AnEleventhPopupIsRefusedWithoutDisturbingTheTenth) {
 
 TEST_F(ToolkitTest, PopupsOffTheGridAreClipped) {
   OpenPopup(70, 20, 95, 30, 15, 4, FrameDouble);
-  EXPECT_EQ(GetCell(70, 20).Char, 0xC9);
+  EXPECT_EQ(GetCell(70, 20).Char, Cp437ToUnicode[0xC9]);
   ClosePopup();
   EXPECT_EQ(RowText(20), Text(80, ' '));
 }

@@ -7,6 +7,15 @@
 #include <string>
 
 #include "screen/grid.h"
+#include "text/glyphs.h"
+
+// A cell that shows a code page 437 byte, as the toolkit writes one.
+inline Cell ByteCell(int byte, uint8_t attr) { return Cell{Cp437ToUnicode[byte & 0xFF], attr, CellSingle}; }
+// The code page 437 byte that shows a cell's character ('?' for one the code page lacks).
+inline uint8_t ByteOf(char32_t ch) {
+  const int byte = ch == 0 ? ' ' : Cp437FromUnicode(ch);
+  return static_cast<uint8_t>(byte < 0 ? '?' : byte);
+}
 
 // A page of text: a different line for each row and each top line, light grey on blue, and
 // a status row in black on cyan.
@@ -17,10 +26,10 @@ inline ScreenGrid Page(int top, const std::string& status = "Status") {
     std::string line = "Line " + std::to_string(top + r) + " ";
     for (int i = 0; i < 40; ++i) line += static_cast<char>('a' + (top + r + i) % 26);
     for (int c = 0; c < ScreenCols; ++c)
-      g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '), 0x17};
+      g.Cells[r][c] = ByteCell(static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '), 0x17);
   }
   for (int c = 0; c < ScreenCols; ++c)
-    g.Cells[DesignRows - 1][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(status.size()) ? status[c] : ' '), 0x30};
+    g.Cells[DesignRows - 1][c] = ByteCell(static_cast<uint8_t>(c < static_cast<int>(status.size()) ? status[c] : ' '), 0x30);
   g.Cursor = CursorState{1, 1, false};
   return g;
 }
@@ -53,7 +62,8 @@ class GridSeries {
       case 2: {  // a box of one glyph and colour
         const int top = static_cast<int>(Next(DesignRows)), left = static_cast<int>(Next(ScreenCols));
         const int rows = 1 + static_cast<int>(Next(8)), cols = 1 + static_cast<int>(Next(40));
-        const Cell fill = {static_cast<uint8_t>(Next(256)), Attr()};
+        const int byte = static_cast<int>(Next(256));
+        const Cell fill = ByteCell(byte, Attr());
         for (int r = top; r < top + rows && r < DesignRows; ++r)
           for (int c = left; c < left + cols && c < ScreenCols; ++c) g.Cells[r][c] = fill;
         break;
@@ -65,7 +75,8 @@ class GridSeries {
         for (int i = 0; i < 5; ++i) {
           const int r = Next(4) == 0 ? DesignRows - 1 : static_cast<int>(Next(DesignRows));
           const int c = Next(3) == 0 ? ScreenCols - 1 : static_cast<int>(Next(ScreenCols));
-          g.Cells[r][c] = Cell{static_cast<uint8_t>(Next(256)), Attr()};
+          const int byte = static_cast<int>(Next(256));
+          g.Cells[r][c] = ByteCell(byte, Attr());
         }
     }
     g.Cursor = CursorState{1 + static_cast<int>(Next(ScreenCols)), 1 + static_cast<int>(Next(DesignRows)), Next(3) == 0};
@@ -77,8 +88,8 @@ class GridSeries {
     const uint8_t attr = Attr(), textAttr = Next(3) == 0 ? Attr() : attr;
     const int length = static_cast<int>(Next(ScreenCols + 1));
     for (int c = 0; c < ScreenCols; ++c)
-      g.Cells[r][c] = c < length ? Cell{static_cast<uint8_t>(Next(4) == 0 ? Next(256) : 'a' + Next(26)), textAttr}
-                                 : Cell{' ', attr};
+      g.Cells[r][c] = c < length ? ByteCell(static_cast<int>(Next(4) == 0 ? Next(256) : 'a' + Next(26)), textAttr)
+                                 : ByteCell(' ', attr);
   }
   uint32_t State;
 };

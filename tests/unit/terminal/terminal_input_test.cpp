@@ -2,16 +2,19 @@
 // mouse reports; sequences split across reads; Esc told from Alt by the time-out.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_input.h"
+#include "text/glyphs.h"
 
 namespace {
 
-// Every event the bytes give, as text: "k200" a key, "t97" typed text, "m0+10,5" a mouse
-// report (button, press + or release -, column, row). With timedOut the bytes are all there
+// Every event the bytes give, as text: "k200" a key, "t97" typed text ("t63/20AC" a character
+// the code page lacks, typed as '?'), "m0+10,5" a mouse report (button, press + or release -,
+// column, row). With timedOut the bytes are all there
 // is; else what waits for more is left out.
 std::string Decode(const List<KeySequence>& keys, const std::string& bytes, bool utf8 = true,
                    bool timedOut = true) {
@@ -26,6 +29,14 @@ std::string Decode(const List<KeySequence>& keys, const std::string& bytes, bool
     at += used;
     if (!events.empty() && e.Type != InputEvent::Nothing) events += ' ';
     if (e.Type == InputEvent::Key) events += (e.Keyed.IsText ? "t" : "k") + std::to_string(e.Keyed.Code);
+    if (e.Type == InputEvent::Key && IsTypedBeyondCp437(e.Keyed)) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "/%04X", static_cast<unsigned>(e.Keyed.Char));
+      events += hex;
+    } else if (e.Type == InputEvent::Key && e.Keyed.IsText) {
+      // A typed character of the code page carries the character its byte shows.
+      EXPECT_EQ(static_cast<uint32_t>(e.Keyed.Char), static_cast<uint32_t>(Cp437ToUnicode[e.Keyed.Code])) << bytes;
+    }
     if (e.Type == InputEvent::Mouse)
       events += "m" + std::to_string(e.Report.Button) + (e.Report.Press ? "+" : "-") + std::to_string(e.Report.Col) +
                 "," + std::to_string(e.Report.Row);
@@ -107,7 +118,11 @@ TEST(InputDecoder, EscAloneAltWithALetterAndTyping) {
       {"a\r\n\x7f\b\t", "t97 k13 k13 k8 k8 k9"},
       {"\x01\x1a", "k1 k26"},
       {"é☺⌂ \xc2\xa0", "t130 t1 t127 t32 t255"},
-      {"€x", "t120"},  // no code page byte: ignored
+      // No code page byte: '?' with the character beside it, wide ones and emoji alike.
+      {"€x", "t63/20AC t120"},
+      {"中😀한", "t63/4E2D t63/1F600 t63/D55C"},
+      {"?", "t63"},
+      {"\xc2\x85", ""},  // a C1 control types nothing
       // Broken UTF-8 is dropped byte by byte, never read past the end.
       {"\xff\x80\xc3(\xe2\x98", "t40"},
       {"\xed\xa0\x80z", "t122"},  // an encoded surrogate is no character

@@ -56,8 +56,10 @@ TEST(TypedCharacters, KeyEventsOfCharacters) {
       // The glyphs of the control bytes are typed text of their byte, never control keys.
       {U'☺', true, 0x01, true},  {U'♪', true, 0x0D, true},  {U'↑', true, 0x18, true},  {U'▼', true, 0x1F, true},
       {U'⌂', true, 0x7F, true},
-      // No key: NUL, a character outside the code page.
-      {U'\0', false, 0, false},  {U'€', false, 0, false},
+      // A character outside the code page is typed as '?', the character itself beside it.
+      {U'€', true, '?', true},   {U'中', true, '?', true},  {U'\U0001F600', true, '?', true},
+      // No key: NUL, a C1 control.
+      {U'\0', false, 0, false},  {U'\u0085', false, 0, false},
   };
   for (const Case& c : cases) {
     KeyEvent e = {0, false};
@@ -65,6 +67,9 @@ TEST(TypedCharacters, KeyEventsOfCharacters) {
     if (!c.Gives) continue;
     EXPECT_EQ(e.Code, c.Code) << static_cast<uint32_t>(c.Ch);
     EXPECT_EQ(e.IsText, c.IsText) << static_cast<uint32_t>(c.Ch);
+    if (c.IsText) {
+      EXPECT_EQ(static_cast<uint32_t>(e.Char), static_cast<uint32_t>(c.Ch));
+    }
   }
 }
 

@@ -28,6 +28,8 @@
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_writer.h"
+#include "text/glyphs.h"
+#include "text/unicode.h"
 #include "tests/support/cp437_reference.h"
 #include "tests/support/emulator_screen.h"
 #include "tests/support/utf8.h"
@@ -87,11 +89,24 @@ char32_t ShownWithoutUtf8(const TerminalCaps& caps, uint8_t byte) {
   return !caps.Smacs.empty() && inSet ? LineDrawingShown(piece) : static_cast<char32_t>(LineDrawingFallback(choice.Arms));
 }
 
+// A character beyond code page 437 where the terminal has no UTF-8: its ASCII stand-in
+// (a wide one's second half a space), '?' where it has none.
+char32_t StandInShown(const Cell& cell) {
+  if (cell.Part == CellWideTail) return U' ';
+  const char standIn = AsciiStandIn(cell.Char);
+  return standIn >= 0x20 && standIn < 0x7F ? static_cast<char32_t>(standIn) : U'?';
+}
+
 // The cell a grid's cell must be on this terminal: 16 colours or more show the PC's colours;
 // 8 show bright foregrounds as bold (which SeenAs makes bright again); none show normal, bold
-// or reverse video.
+// or reverse video. The second half of a wide character reads as a blank in its colours.
 EmulatorCell Expected(const TerminalCaps& caps, bool utf8, const Cell& cell) {
-  const char32_t glyph = utf8 ? ReferenceGlyph(cell.Char) : ShownWithoutUtf8(caps, cell.Char);
+  const int byte = cell.Char == 0 ? ' ' : Cp437FromUnicode(cell.Char);
+  char32_t glyph;
+  if (byte >= 0 && cell.Part == CellSingle)
+    glyph = utf8 ? ReferenceGlyph(static_cast<uint8_t>(byte)) : ShownWithoutUtf8(caps, static_cast<uint8_t>(byte));
+  else
+    glyph = !utf8 ? StandInShown(cell) : cell.Part == CellWideTail ? U' ' : cell.Char;
   const int fg = cell.Attr & 15, bg = (cell.Attr >> 4) & 7;
   if (caps.Colours >= 8 && !caps.Setaf.empty()) return EmulatorCell{glyph, fg, bg, false, false};
   return EmulatorCell{glyph, -1, -1, fg >= 8, bg != 0};

@@ -46,6 +46,12 @@ class Emulator {
   Shown At(int row, int col) const {
     VTermScreenCell cell = {};
     vterm_screen_get_cell(Vs, VTermPos{row, col}, &cell);
+    // The second half of a wide character: a blank in the character's colours.
+    if (cell.chars[0] == static_cast<uint32_t>(-1) && col > 0) {
+      Shown head = At(row, col - 1);
+      head.Char = U' ';
+      return head;
+    }
     auto colour = [](const VTermColor& c) {
       if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
       return VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < 16 ? PcFromTerminal(c.indexed.idx) : -2;
@@ -71,11 +77,11 @@ void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, con
       const Cell& cell = grid.Cells[r][c];
       const Emulator::Shown s = e.At(r, c);
       const int fg = cell.Attr & 15, bg = (cell.Attr >> 4) & 7;
-      bool right = s.Char == glyph(cell.Char);
+      bool right = s.Char == glyph(ByteOf(cell.Char));
       if (colours == Colours::Sixteen) right = right && s.Fg == fg && s.Bg == bg && !s.Bold && !s.Reverse;
       // A blank shows its background alone: an erase gives it the background and nothing of
       // the pen's bold (libvterm from 0.3 on, as terminals do), which no eye can tell apart.
-      const bool blank = s.Char == U' ' && glyph(cell.Char) == U' ';
+      const bool blank = s.Char == U' ' && glyph(ByteOf(cell.Char)) == U' ';
       if (colours == Colours::Eight)
         right = right && s.Bg == bg && (blank || (s.Fg == (fg & 7) && s.Bold == (fg >= 8)));
       // Blank cells show no foreground; without colours only bold and reverse video count.
@@ -85,7 +91,7 @@ void ExpectShows(const Emulator& e, const ScreenGrid& grid, Colours colours, con
         ADD_FAILURE() << what << ": row " << r + 1 << ", column " << c + 1 << " shows U+" << std::hex
                       << static_cast<uint32_t>(s.Char) << std::dec << " in " << s.Fg << " on " << s.Bg
                       << (s.Bold ? " bold" : "") << (s.Reverse ? " reverse" : "") << ", not byte "
-                      << static_cast<int>(cell.Char) << " in attribute " << static_cast<int>(cell.Attr);
+                      << static_cast<int>(ByteOf(cell.Char)) << " in attribute " << static_cast<int>(cell.Attr);
       }
     }
 }
@@ -197,12 +203,12 @@ ScreenGrid Top25() { return Page(25); }
 ScreenGrid FullWidth() {
   ScreenGrid g = Page(1);
   for (int r = 0; r < DesignRows - 1; ++r)
-    for (int c = 0; c < ScreenCols; ++c) g.Cells[r][c].Char = static_cast<uint8_t>('A' + (r + c) % 26);
+    for (int c = 0; c < ScreenCols; ++c) g.Cells[r][c].Char = static_cast<char32_t>('A' + (r + c) % 26);
   return g;
 }
 ScreenGrid BottomRight() {
   ScreenGrid g = Page(1);
-  g.Cells[DesignRows - 1][ScreenCols - 1] = Cell{'#', 0x4E};
+  g.Cells[DesignRows - 1][ScreenCols - 1] = Cell{'#', 0x4E, CellSingle};
   return g;
 }
 ScreenGrid ColourMidRow() {
@@ -216,9 +222,9 @@ ScreenGrid Backdrop() {
   ScreenGrid g = {};
   g.Rows = DesignRows;
   for (auto& row : g.Cells)
-    for (Cell& cell : row) cell = Cell{0xB0, 0x17};
+    for (Cell& cell : row) cell = ByteCell(0xB0, 0x17);
   for (int r = 8; r < 14; ++r)
-    for (int c = 20; c < 60; ++c) g.Cells[r][c] = Cell{static_cast<uint8_t>(r == 8 || r == 13 ? 0xCD : ' '), 0x70};
+    for (int c = 20; c < 60; ++c) g.Cells[r][c] = ByteCell(r == 8 || r == 13 ? 0xCD : ' ', 0x70);
   g.Cursor = CursorState{1, 1, false};
   return g;
 }
@@ -226,7 +232,7 @@ ScreenGrid Blank() {
   ScreenGrid g = {};
   g.Rows = DesignRows;
   for (auto& row : g.Cells)
-    for (Cell& cell : row) cell = Cell{' ', 0x07};
+    for (Cell& cell : row) cell = Cell{' ', 0x07, CellSingle};
   g.Cursor = CursorState{1, 1, false};
   return g;
 }
@@ -444,7 +450,7 @@ TEST(TerminalWriter, WithoutUtf8BoxesUseTheLineDrawingSetAndTheRestAsciiStandIns
   ScreenGrid g = Page(1);
   const uint8_t bytes[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9, 0xC9, 0xCD, 'a', 0x82, 0x01};
   const char32_t shown[] = {U'┌', U'─', U'┐', U'│', U'└', U'┘', U'┌', U'─', U'a', U'e', U'o'};
-  for (int i = 0; i < 11; ++i) g.Cells[3][10 + i] = Cell{bytes[i], 0x17};
+  for (int i = 0; i < 11; ++i) g.Cells[3][10 + i] = ByteCell(bytes[i], 0x17);
   Emulator e(false);
   Text out;
   WriteGrid(w, g, out);
@@ -464,7 +470,7 @@ TEST(TerminalWriter, WithoutUtf8OnlyAsciiGoesOutOnEveryDescription) {
     TerminalWriter w;
     StartWriter(w, caps, false, DesignRows, ScreenCols);
     ScreenGrid g = Page(1);
-    for (int c = 0; c < 60; ++c) g.Cells[5][c] = Cell{static_cast<uint8_t>(0xB0 + c), 0x17};
+    for (int c = 0; c < 60; ++c) g.Cells[5][c] = ByteCell(0xB0 + c, 0x17);
     Text out;
     WriteGrid(w, g, out);
     WriteGrid(w, Page(2), out);
@@ -515,8 +521,8 @@ TEST(TerminalWriter, AGridOfAnotherHeightKeepsItsLastRowOnTheTerminalsLast) {
     const int kept = (termRows < DesignRows ? termRows : DesignRows) - 1;
     for (int r = 0; r < termRows; ++r)
       for (int c = 0; c < ScreenCols; c += 7) {
-        const char32_t want = r < kept ? ReferenceGlyph(g.Cells[r][c].Char)
-                              : r == termRows - 1 ? ReferenceGlyph(g.Cells[DesignRows - 1][c].Char)
+        const char32_t want = r < kept ? ReferenceGlyph(ByteOf(g.Cells[r][c].Char))
+                              : r == termRows - 1 ? ReferenceGlyph(ByteOf(g.Cells[DesignRows - 1][c].Char))
                                                   : U' ';
         EXPECT_EQ(Utf8(e.At(r, c).Char), Utf8(want)) << r << "," << c;
       }
@@ -538,8 +544,8 @@ TEST(TerminalWriter, AGridAsTallAsTheTerminalScrollsAboveItsLastRow) {
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < ScreenCols; ++c) {
           const Text line = r == rows - 1 ? "Status " + std::to_string(top) : "line " + std::to_string(top + r);
-          g.Cells[r][c] = Cell{static_cast<uint8_t>(c < static_cast<int>(line.size()) ? line[c] : ' '),
-                               static_cast<uint8_t>(r == rows - 1 ? 0x30 : 0x17)};
+          g.Cells[r][c] = ByteCell(c < static_cast<int>(line.size()) ? line[c] : ' ',
+                                   static_cast<uint8_t>(r == rows - 1 ? 0x30 : 0x17));
         }
       g.Cursor = CursorState{1, 1, false};
       return g;
@@ -555,7 +561,7 @@ TEST(TerminalWriter, AGridAsTallAsTheTerminalScrollsAboveItsLastRow) {
       Text shown, wanted;
       for (int c = 0; c < 12; ++c) {
         shown += Utf8(e.At(r, c).Char);
-        wanted += Utf8(ReferenceGlyph(want.Cells[r][c].Char));
+        wanted += Utf8(ReferenceGlyph(ByteOf(want.Cells[r][c].Char)));
       }
       EXPECT_EQ(shown, wanted) << "row " << r;
     }

@@ -8,6 +8,7 @@
 #include "screen/toolkit.h"
 #include "store/container.h"
 #include "verify/self_verify.h"
+#include "text/glyphs.h"
 #include "tests/support/grid_text.h"
 #include "tests/support/reader_file.h"
 #include "tests/support/temp_dir.h"
@@ -144,9 +145,9 @@ TEST_F(SelfTest, TheWarningNamesTheFileAndLastsTenSeconds) {
   EXPECT_EQ(RowText(8, w).substr(33, 12), " WARNING!!! ");
   EXPECT_EQ(RowAttr(8, 34, 45, w), MakeAttr(14, 4));
   EXPECT_EQ(GetCell(10, 8).Char, ' ');  // the popup is closed again at the end
-  EXPECT_EQ(w.Cells[7][9].Char, 0xC9);
+  EXPECT_EQ(w.Cells[7][9].Char, Cp437ToUnicode[0xC9]);
   EXPECT_EQ(w.Cells[7][9].Attr, MakeAttr(15, 4));
-  EXPECT_EQ(w.Cells[14][69].Char, 0xBC);
+  EXPECT_EQ(w.Cells[14][69].Char, Cp437ToUnicode[0xBC]);
   EXPECT_EQ(RowText(10, w).substr(13, 46), "MANUAL has failed the self-verification test!!");
   EXPECT_EQ(RowText(11, w).substr(13, 52), "The program may have been accidentally corrupted, or");
   EXPECT_EQ(RowText(12, w).substr(13, 46), "it may have been infected by a computer virus.");
@@ -178,7 +179,7 @@ TEST_F(SelfTest, TheWarningShowsTheNameInCodePage437AndInsideItsFrame) {
     const ScreenGrid& w = dev.Shown.front();
     EXPECT_EQ(RowText(10, w).substr(13, c.Row10.size()), c.Row10);
     // The frame stands on both sides of every row, and row 11 holds its own line only.
-    for (int row = 9; row <= 14; ++row) EXPECT_EQ(w.Cells[row - 1][69].Char, 0xBA) << "row " << row;
+    for (int row = 9; row <= 14; ++row) EXPECT_EQ(w.Cells[row - 1][69].Char, Cp437ToUnicode[0xBA]) << "row " << row;
     EXPECT_EQ(RowText(11, w).substr(9, 61), "\xba   The program may have been accidentally corrupted, or    \xba");
   }
 }
