@@ -11,7 +11,6 @@
 #include "screen/list_box.h"
 #include "screen/toolkit.h"
 #include "store/container.h"
-#include "text/fold_search.h"
 #include "text/glyphs.h"
 #include "text/unicode.h"
 #include "viewer/viewer.h"

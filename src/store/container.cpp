@@ -41,6 +41,8 @@ bool TitlesUtf8() { return Reader.Format == 2; }
 Text EntryTitle(int index) {
   if (index < 1 || index > Reader.EntryCount) return Text();
   if (Reader.Format == 2) return Format2Title(Reader.Directory2[index - 1]);
+  // The single form of format 1 has its record alone, and no directory.
+  if (Reader.Directory == nullptr) return Reader.CurrentRecord != nullptr ? RecordTitle(*Reader.CurrentRecord) : Text();
   return RecordTitle(Reader.Directory[index - 1]);
 }
 
@@ -48,7 +50,9 @@ Text EntryTitleUtf8(int index) { return TitlesUtf8() ? EntryTitle(index) : Utf8F
 
 bool EntryPrintEnabled(int index) {
   if (index < 1 || index > Reader.EntryCount) return false;
-  return (Reader.Format == 2 ? Reader.Directory2[index - 1].PrintEnabled : Reader.Directory[index - 1].PrintEnabled) != 0;
+  if (Reader.Format == 2) return Reader.Directory2[index - 1].PrintEnabled != 0;
+  if (Reader.Directory == nullptr) return Reader.CurrentRecord != nullptr && Reader.CurrentRecord->PrintEnabled != 0;
+  return Reader.Directory[index - 1].PrintEnabled != 0;
 }
 
 void LoadEntry(int index) {

@@ -9,20 +9,16 @@ namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
 
-// The character at text[at] and the bytes it takes (a malformed sequence is one byte).
+// The character at text[at] and the bytes it takes, read as the screen reads it.
 char32_t CharAt(const char* text, size_t length, size_t at, size_t& taken) {
   const unsigned char b = static_cast<unsigned char>(text[at]);
   if (b < 0x80) {
     taken = 1;
     return b;
   }
-  const Utf8Read read = ReadUtf8(text + at, length - at);
-  if (read.Step != Utf8Step::Done) {
-    taken = 1;
-    return Replacement;
-  }
-  taken = read.Length;
-  return read.Char;
+  char32_t c;
+  taken = DecodeUtf8Step(text, at, length, c);
+  return c == InvalidUtf8 ? Replacement : c;
 }
 
 }  // namespace
@@ -59,16 +55,4 @@ bool FindFolded(const char* line, size_t length, const List<char32_t>& wanted, s
     start += taken;
   }
   return false;
-}
-
-int Utf8Columns(const char* text, size_t length) {
-  int columns = 0;
-  for (size_t i = 0; i < length;) {
-    size_t taken;
-    const char32_t c = CharAt(text, length, i, taken);
-    i += taken;
-    const int width = CharColumns(c);
-    columns += width < 0 ? 1 : width;
-  }
-  return columns;
 }

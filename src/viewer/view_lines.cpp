@@ -31,7 +31,14 @@ void WriteStatusLine(ViewerState& v) {
   // Never cut: a document of a million lines needs 15 characters, and a cut number would be
   // a wrong one. Up to 790 lines it fits the 7 columns before the arrows.
   v.PositionText = IntToText(v.TopLine) + "/" + IntToText(Reader.LineCount);
-  PutText(PositionCol, ScreenRows(), Reader.StatusFg, Reader.StatusBg, v.PositionText);
+  // A position that runs into the status text's words blanks the rest of the word it ends in,
+  // so that no "gDn" is left standing after it.
+  Text shown = v.PositionText;
+  const Text& status = StatusTexts[v.StatusChoice];
+  const size_t end = PositionCol - 1 + shown.size();
+  if (end < status.size() && status[end - 1] != ' ')
+    for (size_t at = end; at < status.size() && status[at] != ' '; ++at) shown += ' ';
+  PutText(PositionCol, ScreenRows(), Reader.StatusFg, Reader.StatusBg, shown);
 }
 
 void RedrawPage(const ViewerState& v) {

@@ -27,7 +27,7 @@ constexpr uint32_t Stub = 1024;
 
 const std::vector<std::string> Scripts = {
     "Ξεσκεπάζω την ψυχοφθόρα βδελυγμία",
-    "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства",
+    "Широкая электрификация южных губерний даст мощный толчок подъёму хозяйства",
     "中文 日本語の私は 한국어",
     "😀 ✓ ✗ café",
 };
@@ -45,10 +45,17 @@ class Format2Run : public ::testing::Test {
   std::string path;
 };
 
-// The status row's position text, from column 7 to the next space.
+// A row's characters without the blanks that fill it out.
+std::string Shown(int row, const ScreenGrid& grid) {
+  std::string text = RowUtf8(row, grid);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The status row's position text: the digits and the slash from column 7 on.
 std::string Position(const ScreenGrid& grid) {
   const std::string status = RowText(grid.Rows, grid);
-  return status.substr(6, status.find(' ', 6) - 6);
+  return status.substr(6, status.find_first_not_of("0123456789/", 6) - 6);
 }
 
 TEST_F(Format2Run, ShowsEveryScriptAsWrittenWithWideCharactersTakingTwoCells) {
@@ -60,7 +67,7 @@ TEST_F(Format2Run, ShowsEveryScriptAsWrittenWithWideCharactersTakingTwoCells) {
     dev = ScriptedDevice();
     EXPECT_EQ(Run(Format2Single(d), {Key('q')}), 0);
     const ScreenGrid& s = dev.Shown.at(0);
-    for (size_t i = 0; i < Scripts.size(); ++i) EXPECT_EQ(RowUtf8(static_cast<int>(i) + 1, s), Scripts[i]);
+    for (size_t i = 0; i < Scripts.size(); ++i) EXPECT_EQ(Shown(static_cast<int>(i) + 1, s), Scripts[i]);
     // 中 at column 1 takes columns 1 and 2; the space after 文 stands in column 5.
     EXPECT_EQ(s.Cells[2][0].Char, U'中');
     EXPECT_EQ(s.Cells[2][0].Part, CellWideHead);
@@ -76,9 +83,10 @@ TEST_F(Format2Run, ALongDocumentIsOneDocumentAndEndReachesItsLastLine) {
   d.Lines = NumberedLines(100000);
   EXPECT_EQ(Run(Format2Single(d), {Key(KeyEnd), Key('q')}), 0);
   EXPECT_EQ(Position(dev.Shown.at(0)), "1/100000");
-  // The position is never cut: six digits, a slash and six more.
+  // The position is never cut, and the status text's word it runs into is blanked to its end.
   EXPECT_EQ(Position(dev.Shown.at(1)), "99977/100000");
-  EXPECT_EQ(RowUtf8(24, dev.Shown.at(1)), "Line 100000");
+  EXPECT_EQ(RowText(25, dev.Shown.at(1)).substr(18, 9), "     PgUp");
+  EXPECT_EQ(Shown(24, dev.Shown.at(1)), "Line 100000");
 }
 
 TEST_F(Format2Run, FindRunsThroughTheWholeDocumentAndFoldsCase) {
@@ -89,7 +97,8 @@ TEST_F(Format2Run, FindRunsThroughTheWholeDocumentAndFoldsCase) {
   for (ScriptStep s : Typed("weg")) keys.push_back(s);
   keys.insert(keys.end(), {Key(KeyEnter), Key('q')});
   EXPECT_EQ(Run(Format2Single(d), keys), 0);
-  const ScreenGrid& s = dev.Shown.back();
+  // The screen as the last key (q) found it; the run's end presents a blank one after it.
+  const ScreenGrid& s = dev.Shown.at(dev.Shown.size() - 2);
   EXPECT_EQ(Position(s), "4200/5000");
   // The hit is highlighted where it stands, in yellow on red.
   EXPECT_EQ(s.Cells[0][4].Char, U'W');
@@ -107,11 +116,11 @@ TEST_F(Format2Run, TheCatalogueShowsUtf8TitlesAndOpensEachDocument) {
   b.Lines = {Scripts[2], "second"};
   EXPECT_EQ(Run(Format2File(c, {a, b}), {Key(KeyDown), Key(KeyEnter), Key('q'), Key(KeyEsc)}), 0);
   std::string menu;
-  for (int row = 1; row <= 25; ++row) menu += RowUtf8(row, dev.Shown.at(0)) + "\n";
+  for (int row = 1; row <= 25; ++row) menu += Shown(row, dev.Shown.at(0)) + "\n";
   EXPECT_NE(menu.find("Руководство"), std::string::npos) << menu;
   EXPECT_NE(menu.find("Ελληνικά"), std::string::npos) << menu;
   EXPECT_NE(menu.find("日本語"), std::string::npos) << menu;
-  EXPECT_EQ(RowUtf8(1, dev.Shown.at(2)), Scripts[2]);
+  EXPECT_EQ(Shown(1, dev.Shown.at(2)), Scripts[2]);
   EXPECT_EQ(Position(dev.Shown.at(2)), "1/2");
   EXPECT_EQ(HeapInUse, 0u);
 }

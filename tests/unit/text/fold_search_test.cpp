@@ -1,5 +1,5 @@
-// The search over UTF-8 lines: case folded by Unicode's simple folding on both sides, the hit
-// given in the line's own bytes, and the columns in front of it as the screen counts them.
+// The search over UTF-8 lines: case folded by Unicode's simple folding on both sides, and the
+// hit given in the line's own bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +13,7 @@ struct Hit {
   const char* Wanted;
   bool Found;
   const char* Matched;  // the line's own bytes of the hit
-  int ColumnsBefore;
+  size_t At;
 };
 
 TEST(FoldSearch, FindsTheFirstHitRegardlessOfCaseInAnyScript) {
@@ -22,16 +22,17 @@ TEST(FoldSearch, FindsTheFirstHitRegardlessOfCaseInAnyScript) {
       {"Der Weg nach σίσυφος", "ΣΊΣΥΦΟΣ", true, "σίσυφος", 13},
       // Final sigma folds to the same letter as the others.
       {"ΟΔΟΣ", "οδος", true, "ΟΔΟΣ", 0},
-      {"Широкая электрификация", "ЭЛЕКТРИФИКАЦИЯ", true, "электрификация", 8},
-      // Wide characters take two columns each in front of the hit.
+      {"Широкая электрификация", "ЭЛЕКТРИФИКАЦИЯ", true, "электрификация", 15},
+      // Simple folding maps one character to one: ß is not "ss".
       {"中文の説明: Straße", "STRASSE", false, "", 0},
-      {"中文の説明: Straße", "STRAßE", true, "Straße", 12},
+      {"中文の説明: Straße", "STRAßE", true, "Straße", 17},
       // The Kelvin sign folds to k: the hit is three bytes where the search text has one.
       {"1 \u212A is cold", "k is", true, "\u212A is", 2},
       {"abc", "", false, "", 0},
       {"abc", "abcd", false, "", 0},
-      // A malformed byte is one replacement character, which the search text may hold too.
+      // A malformed sequence is one replacement character, which the search text may hold too.
       {"a\xFFz", "\xEF\xBF\xBDz", true, "\xFFz", 1},
+      {"a\xE4\xB8z", "\xEF\xBF\xBDz", true, "\xE4\xB8z", 1},
       // The first of two hits.
       {"Café café", "CAFÉ", true, "Café", 0},
   };
@@ -43,15 +44,8 @@ TEST(FoldSearch, FindsTheFirstHitRegardlessOfCaseInAnyScript) {
     ASSERT_EQ(found, c.Found);
     if (!found) continue;
     EXPECT_EQ(line.substr(at, count), c.Matched);
-    EXPECT_EQ(Utf8Columns(line.data(), at), c.ColumnsBefore);
+    EXPECT_EQ(at, c.At);
   }
-}
-
-TEST(FoldSearch, ColumnsCountWideCharactersTwiceAndJoiningOnesNot) {
-  const std::pair<const char*, int> cases[] = {
-      {"", 0}, {"abc", 3}, {"中文", 4}, {"😀!", 3}, {"e\u0301", 1}, {"\x01", 1}, {"\xE4\xB8", 2},
-  };
-  for (const auto& [text, columns] : cases) EXPECT_EQ(Utf8Columns(text, std::string(text).size()), columns) << text;
 }
 
 }  // namespace
