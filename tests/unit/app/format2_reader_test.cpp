@@ -106,6 +106,24 @@ TEST_F(Format2Run, FindRunsThroughTheWholeDocumentAndFoldsCase) {
   EXPECT_EQ(s.Cells[0][7].Attr, MakeAttr(d.TextFg, d.TextBg));
 }
 
+TEST_F(Format2Run, AUnicodeSearchTextFindsItsCapitalsAndLightsTheColumnsBehindWideCharacters) {
+  Format2Document d;
+  d.Lines = NumberedLines(40);
+  d.Lines[29] = "中文 ΣΊΣΥΦΟΣ und mehr";
+  std::vector<ScriptStep> keys = {Key('f')};
+  for (ScriptStep s : TypedUtf8("σίσυφος")) keys.push_back(s);
+  keys.insert(keys.end(), {Key(KeyEnter), Key('q')});
+  EXPECT_EQ(Run(Format2Single(d), keys), 0);
+  const ScreenGrid& s = dev.Shown.at(dev.Shown.size() - 2);
+  // Line 30 of 40 is on the last page (17 on top), row 14; the hit starts in column 6.
+  EXPECT_EQ(Position(s), "17/40");
+  const int row = 30 - 17;
+  EXPECT_EQ(s.Cells[row][5].Char, U'Σ');
+  for (int col = 6; col <= 12; ++col) EXPECT_EQ(s.Cells[row][col - 1].Attr, MakeAttr(14, 4)) << col;
+  EXPECT_EQ(s.Cells[row][12].Attr, MakeAttr(d.TextFg, d.TextBg));
+  EXPECT_EQ(s.Cells[row][3].Attr, MakeAttr(d.TextFg, d.TextBg));
+}
+
 TEST_F(Format2Run, TheCatalogueShowsUtf8TitlesAndOpensEachDocument) {
   Format2Catalogue c;
   c.Title = "Руководство";
