@@ -12,11 +12,11 @@
 #include "store/format2.h"
 
 // The largest reader program that folio takes in front of a container (a sanitizer build of
-// the reader is some 6 MB), and so the largest reader file there can be: the program, the
-// catalogue header, 250 records and 250 packed texts of the largest size, and the sum.
+// the reader is some 6 MB), and the largest reader file that list, check and extract read: a
+// format 1 file holds at most 12.5 MB behind its program, a format 2 one 250 documents of up
+// to a gigabyte each, and the tools hold the whole file in memory, so 4 GiB behind it.
 constexpr size_t MaxProgramSize = size_t(32) << 20;
-constexpr size_t MaxReaderFileSize =
-    MaxProgramSize + sizeof(CatalogueHeader) + MaxDocuments * (sizeof(DocumentRecord) + MaxPackedSize) + SumSize;
+constexpr size_t MaxReaderFileSize = MaxProgramSize + (size_t(4) << 30);
 
 struct ReaderFileView {
   bool HasProgram = false;  // the file starts with a reader program (its DataStart mark found)

@@ -1,6 +1,7 @@
 // The format 2 side of the packer's tools.
 #include "pack/format2_read.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +11,6 @@
 #include "pack/settings.h"
 #include "pack/text_columns.h"
 #include "pack/unicode_rules.h"
-#include "store/file_sum.h"
-#include "store/integrity.h"
 #include "store/line_table.h"
 #include "text/utf8.h"
 

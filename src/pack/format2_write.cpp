@@ -2,6 +2,7 @@
 // documents always give the same file.
 #include "pack/format2_write.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "pack/deflate_text.h"
