@@ -44,22 +44,28 @@ FrameChars FrameFor(int style) {
   }
 }
 
-// After a popup's cells are restored: a restored half of a wide character at the edge
-// (0-based column `edge`) whose other half lay outside (column `outside`) gets that half back
-// where the frame's repair left a space, and becomes a space where something else has been
-// drawn there since, so that the grid never holds half a pair.
-void MendEdge(Cell* cells, int edge, int outside, uint8_t outsidePart, const Cell& saved) {
-  const uint8_t edgePart = outsidePart == CellWideHead ? CellWideTail : CellWideHead;
-  if (cells[edge].Part != edgePart) return;
-  if (outside >= 0 && outside < ScreenCols && saved.Part == outsidePart) {
-    const Cell& now = cells[outside];
-    if (now.Part == outsidePart && now.Char == saved.Char) return;
-    if (now.Char == ' ' && now.Part == CellSingle && now.Attr == saved.Attr) {
-      cells[outside] = saved;
-      return;
-    }
+// After a popup's cells are restored, the boundary between the inside cell at 0-based column
+// `inside` and the outside one at `outside` (its neighbour to the left or right) is mended
+// so that the grid never holds half a pair. A restored half whose other half lay outside
+// gets that half back where the frame's repair left a space, and becomes a space where
+// something else has been drawn there since; an outside half drawn since, whose other half
+// the restore covered, becomes a space.
+void MendEdge(Cell* cells, int inside, int outside, const Cell& saved) {
+  if (outside < 0 || outside >= ScreenCols) return;
+  const bool leftEdge = outside < inside;
+  const uint8_t innerHalf = leftEdge ? CellWideTail : CellWideHead;
+  const uint8_t outerHalf = leftEdge ? CellWideHead : CellWideTail;
+  Cell& in = cells[inside];
+  Cell& out = cells[outside];
+  if (in.Part == innerHalf) {
+    if (out.Part == outerHalf && out.Char == in.Char) return;
+    if (saved.Part == outerHalf && out.Char == ' ' && out.Part == CellSingle && out.Attr == saved.Attr)
+      out = saved;
+    else
+      in = Cell{' ', in.Attr, CellSingle};
+    return;
   }
-  cells[edge] = Cell{' ', cells[edge].Attr, CellSingle};
+  if (out.Part == outerHalf) out = Cell{' ', out.Attr, CellSingle};
 }
 
 }  // namespace
@@ -204,8 +210,8 @@ void ClosePopup() {
   for (int r = p.Row1; r <= p.Row2; ++r) {
     Cell* cells = Screen.Cells[r - 1];
     for (int c = p.Col1; c <= p.Col2; ++c) cells[c - 1] = p.Cells[r - 1][c - 1];
-    MendEdge(cells, p.Col1 - 1, p.Col1 - 2, CellWideHead, p.LeftOutside[r - 1]);
-    MendEdge(cells, p.Col2 - 1, p.Col2, CellWideTail, p.RightOutside[r - 1]);
+    MendEdge(cells, p.Col1 - 1, p.Col1 - 2, p.LeftOutside[r - 1]);
+    MendEdge(cells, p.Col2 - 1, p.Col2, p.RightOutside[r - 1]);
   }
   Screen.Cursor = p.Cursor;
 }

@@ -146,6 +146,88 @@ TEST_F(LineInput, TheGlyphsOfControlBytesAreTypedAsTheirBytes) {
   EXPECT_EQ(RowText(3).substr(0, 6), "\x01\x0d\x1b\x08x ");
 }
 
+// Shown a code page 437 document, a character the code page lacks types nothing, as ever.
+TEST_F(LineInput, WithoutUtf8ACharacterBeyondTheCodePageTypesNothing) {
+  SetCursor(1, 3);
+  EXPECT_EQ(Type(TypedUtf8("aй中€?é")), "a?\x82");
+  EXPECT_EQ(RowText(3).substr(0, 4), "a?\x82 ");
+}
+
+class Utf8LineInput : public LineInput {
+ protected:
+  void SetUp() override {
+    LineInput::SetUp();
+    ConsoleUtf8 = true;
+  }
+  void TearDown() override {
+    ConsoleUtf8 = false;
+    LineInput::TearDown();
+  }
+};
+
+TEST_F(Utf8LineInput, KeepsCharactersOfAnyScriptAndEchoesWideOnesInTwoCells) {
+  SetTextColours(14, 1);
+  SetCursor(10, 5);
+  const Text typed = "Жёлтый 中文 😀 ☺é";
+  EXPECT_EQ(Type(TypedUtf8(typed)), typed);
+  EXPECT_EQ(RowUtf8(5).substr(0, 9 + typed.size()), Text(9, ' ') + typed);
+  EXPECT_EQ(GetCell(17, 5).Part, CellWideHead);
+  EXPECT_EQ(GetCell(18, 5).Part, CellWideTail);
+  // Six, a space, two wide, a space, one wide, a space, two: 17 columns.
+  EXPECT_EQ(Screen.Cursor.Col, 10 + 17);
+  EXPECT_EQ(RowAttr(5, 10, 26), MakeAttr(14, 1));
+  // A mark of no width and a control character add nothing.
+  ClearGrid(StartupAttr);
+  SetCursor(1, 6);
+  EXPECT_EQ(Type({TypedChar32(U'a'), TypedChar32(0x301), TypedChar32(U'b')}), "ab");
+  EXPECT_EQ(Screen.Cursor.Col, 3);
+}
+
+TEST_F(Utf8LineInput, BackspaceAndEscTakeWideCharactersBackWhole) {
+  SetCursor(1, 3);
+  EXPECT_EQ(Type(TypedUtf8("a中b") + Backspace + Backspace + TypedUtf8("й")), "aй");
+  EXPECT_EQ(RowUtf8(3).substr(0, 4), "aй ");
+  EXPECT_EQ(GetCell(3, 3).Part, CellSingle);
+  EXPECT_EQ(Screen.Cursor.Col, 3);
+  ClearGrid(StartupAttr);
+  SetCursor(5, 3);
+  EXPECT_EQ(Type(TypedUtf8("中文字") + Esc + TypedUtf8("x")), "x");
+  EXPECT_EQ(RowUtf8(3), Text(4, ' ') + "x" + Text(75, ' '));
+}
+
+TEST_F(Utf8LineInput, AWideCharacterAtColumnEightyStartsTheNextRowAndComesBackFromThere) {
+  SetCursor(79, 4);
+  Device.Add(TypedUtf8("a中b"));
+  Device.Add(Backspace);
+  Device.Add(Backspace);
+  Device.Add(TypedUtf8("c"));
+  Device.Add(Key(13));
+  EXPECT_EQ(ReadConsoleLine(), "ac");
+  // 中 did not fit in column 80: it stood in columns 1 and 2 of row 5, and column 80 was
+  // left blank; taken back, the echo goes on from column 80 again.
+  EXPECT_EQ(RowUtf8(4).substr(78), "ac");
+  EXPECT_EQ(RowUtf8(5), Text(80, ' '));
+  ClearGrid(StartupAttr);
+  SetCursor(79, 25);
+  EXPECT_EQ(Type(TypedUtf8("ab中")), "ab中");
+  // Past the last row the grid scrolled, the pair whole on the new row.
+  EXPECT_EQ(RowUtf8(24).substr(78), "ab");
+  EXPECT_EQ(RowUtf8(25).substr(0, 4), "中 ");
+  EXPECT_EQ(GetCell(2, 25).Part, CellWideTail);
+}
+
+TEST_F(Utf8LineInput, TakesAtMost126CharactersOfAnyWidth) {
+  SetCursor(1, 10);
+  Text typed;
+  for (int i = 0; i < 130; ++i) typed += "中";
+  Text kept;
+  for (int i = 0; i < 126; ++i) kept += "中";
+  EXPECT_EQ(Type(TypedUtf8(typed)), kept);
+  // 40 on each of rows 10 to 12, 6 on row 13.
+  EXPECT_EQ(GetCell(12, 13).Part, CellWideTail);
+  EXPECT_EQ(GetCell(13, 13).Char, U' ');
+}
+
 TEST_F(LineInput, ARunDryScriptFailsInsteadOfWaiting) {
   Device.Add(Typed("ab"));
   EXPECT_THROW(ReadConsoleLine(), ScriptRanDry);

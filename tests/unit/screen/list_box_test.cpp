@@ -287,4 +287,66 @@ TEST_F(ListBoxTest, AnEmptyListEndsAtOnceWithoutAChoice) {
   EXPECT_EQ(Device.Presents, 0);
 }
 
+// Slots of UTF-8 titles, 160 bytes of room each (four bytes a column), as a catalogue of
+// Unicode titles holds them.
+constexpr int Utf8SlotBytes = 160;
+std::vector<uint8_t> Utf8Slots(const std::vector<std::string>& titles) {
+  std::vector<uint8_t> slots(titles.size() * (Utf8SlotBytes + 1), 0);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    uint8_t* slot = &slots[i * (Utf8SlotBytes + 1)];
+    slot[0] = static_cast<uint8_t>(titles[i].size());
+    for (size_t k = 0; k < titles[i].size(); ++k) slot[1 + k] = static_cast<uint8_t>(titles[i][k]);
+  }
+  return slots;
+}
+
+// The inside of an item row as UTF-8.
+Text ItemRowUtf8(int visible) {
+  Text text;
+  for (int c = LeftFrame + 1; c < RightFrame; ++c) {
+    const Cell cell = GetCell(c, 7 + visible);
+    if (cell.Part != CellWideTail) AppendUtf8(text, cell.Char);
+  }
+  return text;
+}
+
+TEST_F(ListBoxTest, Utf8TitlesAreCutAndPaddedByTheColumnsTheyTake) {
+  Text wide = "a";
+  for (int i = 0; i < 20; ++i) wide += "中";  // 41 columns
+  const std::vector<std::string> titles = {"Ελληνικά και русский", wide, "日本語の本", "한국어 😀"};
+  Items = Utf8Slots(titles);
+  for (const bool byFlag : {false, true}) {
+    ResetRuntime();
+    Device.Add(Key(KeyEsc));
+    if (byFlag) {
+      // The flag reads PickFromList's slots as UTF-8 of four bytes a column.
+      ListItemsUtf8 = true;
+      PickFromList(Items.data(), Utf8SlotBytes, 4, 1, 1);
+    } else {
+      PickFromListUtf8(Items.data(), Utf8SlotBytes, Width, 4, 1, 1);
+    }
+    // The box stands where a code page 437 list of 40 columns stands.
+    EXPECT_EQ(GetCell(LeftFrame, 7).Char, Cp437ToUnicode[0xDA]);
+    EXPECT_EQ(GetCell(RightFrame, 7).Char, Cp437ToUnicode[0xBF]);
+    EXPECT_EQ(ItemRowUtf8(1), " \u25BA Ελληνικά και русский" + Text(21, ' '));
+    // 39 columns and a space where the twentieth wide character would not fit whole.
+    EXPECT_EQ(ItemRowUtf8(2), "   " + wide.substr(0, wide.size() - 3) + "  ");
+    EXPECT_EQ(ItemRowUtf8(3), "   日本語の本" + Text(31, ' '));
+    EXPECT_EQ(ItemRowUtf8(4), "   한국어 😀" + Text(32, ' '));
+    EXPECT_EQ(GetCell(TextCol + 8, 11).Part, CellWideTail);
+    EXPECT_EQ(RowAttr(8, LeftFrame + 1, RightFrame - 1), LitAttr);
+    EXPECT_EQ(RowAttr(9, LeftFrame + 1, RightFrame - 1), BoxAttr);
+  }
+}
+
+TEST_F(ListBoxTest, Utf8TitlesJumpByTheirFirstCapitalAsciiLetter) {
+  Items = Utf8Slots({"Žluťoučký kůň", "中文 Book", "Ångström", "beta Zeta"});
+  Device.Add({Key('b'), Key('z'), Key(KeyEnter)});
+  PickResult r = PickFromListUtf8(Items.data(), Utf8SlotBytes, Width, 4, 1, 1);
+  EXPECT_EQ(r.Chosen, 4);  // B, then Z: not Ž, whose letter is no ASCII capital
+  Device.Add({Key('a'), Key(KeyEnter)});
+  r = PickFromListUtf8(Items.data(), Utf8SlotBytes, Width, 4, 1, 1);
+  EXPECT_EQ(r.Chosen, 1);  // no item has an A: the highlight stays
+}
+
 }  // namespace
