@@ -609,7 +609,7 @@ void StartWriter(TerminalWriter& w, const TerminalCaps& caps, bool utf8, int ter
   for (int b = 1; b < 256; ++b)
     if (Cp437ToUnicode[b] != ' ') w.Cp437Bytes[Cp437ToUnicode[b]] = static_cast<uint8_t>(b);
   for (int b = 1; b < 0x20; ++b) w.Cp437Bytes[b] = static_cast<uint8_t>(b);
-  w.Cp437Bytes[' '] = ' ';
+  w.Cp437Bytes[0x20] = ' ';
   for (int attr = 0; attr < 256; ++attr) w.LookKeys[attr] = static_cast<int16_t>(LookKey(caps, static_cast<uint8_t>(attr)));
   for (int b = 0; b < 256; ++b) {
     GlyphBytes& g = w.Glyphs[b];
