@@ -82,18 +82,18 @@ void OpenFormat2Container() {
   LoadDocumentText();
 }
 
-uint32_t IndexLines(const char* text, uint32_t size, uint32_t* starts) {
+uint32_t IndexLines(const char* text, uint32_t size, uint32_t* starts, uint32_t capacity) {
   uint32_t lines = 0;
   uint32_t lineStart = 0;
   for (const char* p = text; p < text + size;) {
     const void* end = memchr(p, '\n', static_cast<size_t>(text + size - p));
-    if (starts != nullptr) starts[lines] = lineStart;
+    if (lines < capacity) starts[lines] = lineStart;
     ++lines;
     if (end == nullptr) break;
     p = static_cast<const char*>(end) + 1;
     lineStart = static_cast<uint32_t>(p - text);
   }
-  if (starts != nullptr) starts[lines] = size;
+  if (lines < capacity) starts[lines] = size;
   return lines;
 }
 
@@ -124,12 +124,17 @@ void LoadDocumentText() {
     ReleaseBlock(stored, size_t(Reader.StoredSize) + 1);
     if (!whole) Refuse("a document's compressed text is damaged");
   }
-  const uint32_t lines = IndexLines(Reader.DocumentText, Reader.TextSize, nullptr);
-  if (lines != Reader.RecordedLines)
+  // The index is made in one pass, in a block of the size the record gives; a text that does
+  // not bear the count out is refused, the block given back first.
+  const size_t indexBytes = (size_t(Reader.RecordedLines) + 1) * sizeof(uint32_t);
+  uint32_t* starts = static_cast<uint32_t*>(TakeBlock(indexBytes));
+  const uint32_t lines = IndexLines(Reader.DocumentText, Reader.TextSize, starts, Reader.RecordedLines + 1);
+  if (lines != Reader.RecordedLines) {
+    ReleaseBlock(starts, indexBytes);
     Refuse("a document holds " + DecimalText(lines) + " lines where its record says " +
            DecimalText(Reader.RecordedLines) + ": the file is damaged");
-  Reader.LineStarts = static_cast<uint32_t*>(TakeBlock((size_t(lines) + 1) * sizeof(uint32_t)));
-  IndexLines(Reader.DocumentText, Reader.TextSize, Reader.LineStarts);
+  }
+  Reader.LineStarts = starts;
   Reader.LineCount = static_cast<int32_t>(lines);
   Reader.LinesUtf8 = true;
 }

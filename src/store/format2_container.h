@@ -25,6 +25,6 @@ void LoadDocumentText();
 void ReleaseDocumentText();
 
 // The line index of size bytes of text: lines ended by a line feed (a last line without one
-// still counts). Returns the number of lines; starts, when given, receives lineCount + 1
-// offsets, the last being size.
-uint32_t IndexLines(const char* text, uint32_t size, uint32_t* starts);
+// still counts). Returns the number of lines; starts receives, up to its capacity, where each
+// line starts and then the size.
+uint32_t IndexLines(const char* text, uint32_t size, uint32_t* starts, uint32_t capacity);
