@@ -65,12 +65,16 @@ void LoadEntry(int index) {
   }
 }
 
+void TakeDocumentLook(uint8_t printEnabled, uint8_t textFg, uint8_t textBg, uint8_t statusFg, uint8_t statusBg) {
+  Reader.PrintEnabled = printEnabled;
+  Reader.TextFg = textFg;
+  Reader.TextBg = textBg;
+  Reader.StatusFg = statusFg;
+  Reader.StatusBg = statusBg;
+}
+
 void TakeDocumentSettings(const DocumentRecord& record) {
-  Reader.PrintEnabled = record.PrintEnabled;
-  Reader.TextFg = record.TextFg;
-  Reader.TextBg = record.TextBg;
-  Reader.StatusFg = record.StatusFg;
-  Reader.StatusBg = record.StatusBg;
+  TakeDocumentLook(record.PrintEnabled, record.TextFg, record.TextBg, record.StatusFg, record.StatusBg);
   Reader.TextOffset = GetU32(record.TextOffset);
   Reader.PackedSize = GetU16(record.PackedSize);
 }

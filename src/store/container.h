@@ -70,6 +70,8 @@ void OpenContainer();
 void ReadCatalogue();
 // Reads up to PackedSize bytes at TextOffset into a new PackedBuffer; sets BytesRead.
 void LoadPackedText();
+// The current document settings: printing and the colours of the text and the status line.
+void TakeDocumentLook(uint8_t printEnabled, uint8_t textFg, uint8_t textBg, uint8_t statusFg, uint8_t statusBg);
 // Copies a record's settings into the current document settings and text position.
 void TakeDocumentSettings(const DocumentRecord& record);
 void TakeDocumentSettings(const Format2Record& record);

@@ -36,11 +36,7 @@ Text Format2Title(const Format2Record& record) {
 }
 
 void TakeDocumentSettings(const Format2Record& record) {
-  Reader.PrintEnabled = record.PrintEnabled;
-  Reader.TextFg = record.TextFg;
-  Reader.TextBg = record.TextBg;
-  Reader.StatusFg = record.StatusFg;
-  Reader.StatusBg = record.StatusBg;
+  TakeDocumentLook(record.PrintEnabled, record.TextFg, record.TextBg, record.StatusFg, record.StatusBg);
   Reader.StoredOffset = GetU64(record.TextOffset);
   Reader.StoredSize = GetU32(record.StoredSize);
   Reader.TextSize = GetU32(record.TextSize);
