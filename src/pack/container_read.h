@@ -12,11 +12,12 @@
 #include "store/format2.h"
 
 // The largest reader program that folio takes in front of a container (a sanitizer build of
-// the reader is some 6 MB), and the largest reader file that list, check and extract read: a
-// format 1 file holds at most 12.5 MB behind its program, a format 2 one 250 documents of up
-// to a gigabyte each, and the tools hold the whole file in memory, so 4 GiB behind it.
+// the reader is some 6 MB), and the largest reader file that list, check and extract read,
+// whole, into memory: a format 1 file holds at most 12.5 MB behind its program; a format 2
+// one has no such bound, and half a gigabyte behind it holds ten 50 MB manuals even stored
+// uncompressed.
 constexpr size_t MaxProgramSize = size_t(32) << 20;
-constexpr size_t MaxReaderFileSize = MaxProgramSize + (size_t(4) << 30);
+constexpr size_t MaxReaderFileSize = MaxProgramSize + (size_t(512) << 20);
 
 struct ReaderFileView {
   bool HasProgram = false;  // the file starts with a reader program (its DataStart mark found)
