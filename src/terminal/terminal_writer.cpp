@@ -216,14 +216,19 @@ ShownCell Wanted[MaxScreenRows][ScreenCols];
 // The columns the glyph of a wanted cell covers.
 int WidthOf(const ShownCell& cell) { return cell.Part == CellWideHead ? 2 : 1; }
 
-// The cell at r, c now shows what is wanted there (both halves of a wide character). Where it
-// covered half of a wide character shown before, the terminal may show anything in the other
-// half: some terminals blank it, some keep it.
+// Before the shown cells from `from` to `to` (exclusive) are written: a wide character shown
+// across either end loses a half, and the terminal may show anything in the other (some
+// terminals blank it, some keep it).
+void BreakShownPairs(ShownCell* s, int from, int to) {
+  if (from > 0 && s[from].Part == CellWideTail && s[from - 1].Part == CellWideHead) s[from - 1].Known = false;
+  if (to < ScreenCols && s[to - 1].Part == CellWideHead && s[to].Part == CellWideTail) s[to].Known = false;
+}
+
+// The cell at r, c now shows what is wanted there (both halves of a wide character).
 void NoteCell(TerminalWriter& w, int r, int c) {
   ShownCell* s = w.Cells[r];
   const int width = WidthOf(Wanted[r][c]);
-  if (s[c].Part == CellWideTail && c > 0) s[c - 1].Known = false;
-  if (s[c + width - 1].Part == CellWideHead && c + width < ScreenCols) s[c + width].Known = false;
+  BreakShownPairs(s, c, c + width);
   for (int i = c; i < c + width; ++i) s[i] = Wanted[r][i];
 }
 
@@ -506,12 +511,10 @@ int ErasedRun(TerminalWriter& w, int r, const int* looks, int c, int end, Text& 
   return n;
 }
 
-// The cells from `from` to `to` (exclusive) are erased to blanks in the look; where that cut
-// a wide character shown before, its other half may show anything.
+// The cells from `from` to `to` (exclusive) are erased to blanks in the look.
 void NoteBlanks(TerminalWriter& w, int r, int from, int to, int look) {
   ShownCell* s = w.Cells[r];
-  if (s[from].Part == CellWideTail && from > 0) s[from - 1].Known = false;
-  if (s[to - 1].Part == CellWideHead && to < ScreenCols) s[to].Known = false;
+  BreakShownPairs(s, from, to);
   for (int i = from; i < to; ++i) s[i] = BlankIn(look);
 }
 

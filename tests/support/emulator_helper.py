@@ -160,6 +160,10 @@ class PyteTerminal:
         return ('\n'.join(out) + '\n').encode()
 
 
+# The second half of a wide character, in the cells read from VTE.
+TAIL = -1
+
+
 class VteTerminal:
     # Colours set apart from each other, so that the colour VTE reports names its role.
     DEFAULT_FG, DEFAULT_BG, BOLD_FG = (0xfe, 0, 1), (0xfe, 0, 2), (0xfe, 0, 3)
@@ -206,6 +210,11 @@ class VteTerminal:
         term.connect('commit', lambda t, text, size: self.answers.append(text))
         window.show_all()
         self.term, self.window = term, window
+        # VTE orders right-to-left text for display by itself (the implicit mode of its
+        # BiDi support); the other emulators, like most terminals, show text in the order it
+        # comes, as the program sends it. Its explicit mode (BDSM reset) shows it so too, and
+        # keeps the drawn cells, whose blanks are read off the pixels, in the text's order.
+        term.feed(b'\033[8l')
         self.settle()
         # VTE 0.70 gives each character's colours through get_text_range; from 0.72 on the
         # range comes as HTML too, which later versions keep when the other stops working.
@@ -295,6 +304,11 @@ class VteTerminal:
             if a is None or ch == '\n' or not (0 <= a.row - top < rows and 0 <= a.column < cols):
                 continue
             chars[a.row - top][a.column] = (ord(ch), self.role(a.fore), self.role(a.back))
+            # The second half of a wide character is a blank in its colours (its glyph covers
+            # the pixels a blank's colour is read from); a character written there after it
+            # takes the cell back.
+            if unicodedata.east_asian_width(ch) in 'WF' and a.column + 1 < cols:
+                chars[a.row - top][a.column + 1] = (TAIL, self.role(a.fore), self.role(a.back))
         width, height = term.get_allocated_width(), term.get_allocated_height()
         surface = self.cairo.ImageSurface(self.cairo.FORMAT_RGB24, width, height)
         term.draw(self.cairo.Context(surface))
@@ -318,7 +332,10 @@ class VteTerminal:
         for r in range(rows):
             for c in range(cols):
                 code, fore, back = chars[r][c]
-                if code == 32 or fore is None:
+                if code == TAIL:
+                    out.append('32 %s' % (self.raw(fore, back) if self.html else
+                                          '%d %d u' % (self.index(fore), self.index(back))))
+                elif code == 32 or fore is None:
                     out.append('32 %s' % self.raw('fg', pixel_role(c, r)))
                 elif self.html:
                     # HTML gives the colours a cell is drawn in, reverse video and bold's
@@ -364,11 +381,14 @@ class VteTerminal:
                     if ch == '\n':
                         self.row, self.col = self.row + 1, 0
                         continue
+                    wide = unicodedata.east_asian_width(ch) in 'WF'
+                    roles = (role_of(fore) if fore else 'fg', role_of(back) if back else 'bg')
                     if self.row < rows and self.col < cols:
-                        chars[self.row][self.col] = (ord(ch), role_of(fore) if fore else 'fg',
-                                                     role_of(back) if back else 'bg')
-                    # A wide character takes two columns, its second half left blank.
-                    self.col += 2 if unicodedata.east_asian_width(ch) in 'WF' else 1
+                        chars[self.row][self.col] = (ord(ch),) + roles
+                    # A wide character takes two columns, its second half a blank.
+                    if wide and self.row < rows and self.col + 1 < cols:
+                        chars[self.row][self.col + 1] = (TAIL,) + roles
+                    self.col += 2 if wide else 1
 
         Cells().feed(html)
 

@@ -24,7 +24,9 @@
 #include <string>
 #include <vector>
 
+#include "screen/console.h"
 #include "screen/grid.h"
+#include "screen/toolkit.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_writer.h"
@@ -167,15 +169,12 @@ Text Differences(const std::vector<EmulatorCell>& cells, const ScreenGrid& grid,
   return text;
 }
 
-TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
-  const Series s = GetParam();
-  const TerminalCaps* caps = CapsOf(s.Term);
-  if (caps == nullptr) {
-    if (EmulatorsRequired()) FAIL() << "the terminfo description " << s.Term << " is missing";
-    GTEST_SKIP() << "the terminfo description " << s.Term << " is missing (the package ncurses-base or ncurses-term)";
-  }
-  std::vector<std::pair<EmulatorKind, std::unique_ptr<EmulatorScreen>>> emulators;
-  std::string missing;
+using Emulators = std::vector<std::pair<EmulatorKind, std::unique_ptr<EmulatorScreen>>>;
+
+// Every emulator that can be had here, each with the line-drawing set enabled as the device
+// does when it takes the terminal; what is missing goes to `missing` (a failure under CI).
+Emulators OpenEmulators(const Series& s, const TerminalCaps& caps, std::string& missing) {
+  Emulators emulators;
   for (EmulatorKind kind : AllEmulators) {
     std::string whyNot;
     auto e = OpenEmulator(kind, ScreenCols, DesignRows, s.Utf8, whyNot);
@@ -184,37 +183,185 @@ TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
       missing += Text(EmulatorName(kind)) + ": " + whyNot + "; ";
       continue;
     }
-    // The device enables the line-drawing set when it takes the terminal, before any grid.
-    e->Feed(caps->Enacs);
+    e->Feed(caps.Enacs);
     emulators.emplace_back(kind, std::move(e));
   }
+  return emulators;
+}
+
+// Feeds an update to every emulator and compares what each shows with the grid; false (with
+// a failure naming the cells) where one differs.
+bool AllShow(Emulators& emulators, const Series& s, const TerminalCaps& caps, const ScreenGrid& g, const Text& update,
+             int step) {
+  std::vector<EmulatorCell> cells;
+  bool alike = true;
+  for (auto& [kind, e] : emulators) {
+    e->Feed(update);
+    std::string error;
+    if (!e->ReadCells(cells, error)) {
+      ADD_FAILURE() << EmulatorName(kind) << " on " << s.Term << ": " << error;
+      alike = false;
+      continue;
+    }
+    const Text diff = Differences(cells, g, caps, s.Utf8);
+    if (diff.empty()) continue;
+    alike = false;
+    ADD_FAILURE() << EmulatorName(kind) << " on TERM=" << s.Term << (s.Utf8 ? " (UTF-8)" : " (C)") << ", grid "
+                  << step << ":\n"
+                  << diff << "  the update's bytes: " << Spelled(update);
+  }
+  return alike;
+}
+
+// What every update of Unicode cells must also be: on a terminal without UTF-8 nothing but
+// ASCII (stand-ins, and the line-drawing set's ASCII pieces), and a grid shown once needs no
+// bytes again (the writer's model of the cells and the cursor follows the terminal).
+bool UnicodeUpdateSound(TerminalWriter& w, const Series& s, const ScreenGrid& g, const Text& update, int step) {
+  if (!s.Utf8)
+    for (unsigned char ch : update)
+      if (ch >= 0x80) {
+        ADD_FAILURE() << "byte 0x" << std::hex << int(ch) << std::dec << " on " << s.Term
+                      << " without UTF-8, grid " << step << ": " << Spelled(update);
+        return false;
+      }
+  Text again;
+  WriteGrid(w, g, again);
+  if (!g.Cursor.Visible && !again.empty()) {
+    ADD_FAILURE() << "grid " << step << " on " << s.Term << (s.Utf8 ? " (UTF-8)" : " (C)")
+                  << " written again: " << Spelled(again);
+    return false;
+  }
+  return true;
+}
+
+const TerminalCaps* CapsOrSkip(const Series& s) {
+  const TerminalCaps* caps = CapsOf(s.Term);
+  if (caps == nullptr && EmulatorsRequired()) ADD_FAILURE() << "the terminfo description " << s.Term << " is missing";
+  return caps;
+}
+
+TEST_P(WriterOnEveryEmulator, EveryGridOfALongSeriesIsShownAlike) {
+  const Series s = GetParam();
+  const TerminalCaps* caps = CapsOrSkip(s);
+  if (caps == nullptr)
+    GTEST_SKIP() << "the terminfo description " << s.Term << " is missing (the package ncurses-base or ncurses-term)";
+  std::string missing;
+  Emulators emulators = OpenEmulators(s, *caps, missing);
   TerminalWriter w;
   StartWriter(w, *caps, s.Utf8, DesignRows, ScreenCols);
   GridSeries series(12345);
   ScreenGrid g = Page(1);
-  std::vector<EmulatorCell> cells;
-  bool differed = false;
-  for (int step = 0; step < 300 && !differed; ++step) {
+  for (int step = 0; step < 300; ++step) {
     if (step > 0) series.Change(g);
     if (step == 150) ForgetTerminal(w, DesignRows, ScreenCols);
     Text update;
     WriteGrid(w, g, update);
-    for (auto& [kind, e] : emulators) {
-      e->Feed(update);
-      std::string error;
-      if (!e->ReadCells(cells, error)) {
-        ADD_FAILURE() << EmulatorName(kind) << " on " << s.Term << ": " << error;
-        differed = true;
-        continue;
-      }
-      const Text diff = Differences(cells, g, *caps, s.Utf8);
-      if (diff.empty()) continue;
-      differed = true;
-      ADD_FAILURE() << EmulatorName(kind) << " on TERM=" << s.Term << (s.Utf8 ? " (UTF-8)" : " (C)") << ", grid "
-                    << step << ":\n"
-                    << diff << "  the update's bytes: " << Spelled(update);
-    }
+    if (!AllShow(emulators, s, *caps, g, update, step)) break;
   }
+  if (!missing.empty()) GTEST_SKIP() << "not every emulator could be had: " << missing;
+}
+
+// The same over Unicode cells: wide and narrow characters beyond the code page, popups over
+// halves of pairs, rows moved a column so that wide characters turn narrow and back.
+TEST_P(WriterOnEveryEmulator, EveryGridOfAUnicodeSeriesIsShownAlike) {
+  const Series s = GetParam();
+  const TerminalCaps* caps = CapsOrSkip(s);
+  if (caps == nullptr)
+    GTEST_SKIP() << "the terminfo description " << s.Term << " is missing (the package ncurses-base or ncurses-term)";
+  std::string missing;
+  Emulators emulators = OpenEmulators(s, *caps, missing);
+  TerminalWriter w;
+  StartWriter(w, *caps, s.Utf8, DesignRows, ScreenCols);
+  UnicodeGridSeries series(4242);
+  ScreenGrid g = Page(1);
+  for (int step = 0; step < 300; ++step) {
+    if (step > 0) series.Change(g);
+    if (step == 150) ForgetTerminal(w, DesignRows, ScreenCols);
+    Text update;
+    WriteGrid(w, g, update);
+    if (!AllShow(emulators, s, *caps, g, update, step) || !UnicodeUpdateSound(w, s, g, update, step)) break;
+  }
+  ResetPopups();
+  if (!missing.empty()) GTEST_SKIP() << "not every emulator could be had: " << missing;
+}
+
+// One text of each script in its own row, as the toolkit writes UTF-8: Greek, the whole
+// Cyrillic alphabet, Chinese, Japanese, Korean, Arabic and Hebrew (in logical order, as
+// terminals without bidi show them), fullwidth forms and emoji; and a wide character that
+// would stand in column 80 and so moves to the next row's start as a space there.
+const char* const ScriptRows[] = {
+    "Greek: Ξεσκεπάζω την ψυχοφθόρα βδελυγμία",
+    "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ",
+    "абвгдеёжзийклмнопрстуфхцчшщъыьэюя",
+    "Chinese: 我能吞下玻璃而不伤身体。",
+    "Japanese: 私はガラスを食べられます。",
+    "Korean: 나는 유리를 먹을 수 있어요.",
+    "Arabic: أنا قادر على أكل الزجاج",
+    "Hebrew: אני יכול לאכול זכוכית",
+    "Fullwidth: ＦＵＬＬ ｗｉｄｔｈ！ Emoji: 😀😀 ✓ ✗",
+    "Box ╔═╗ and 中文 and ░▒▓ side by side",
+};
+
+void DrawScripts() {
+  ResetRuntime();
+  Screen.Rows = DesignRows;
+  ClearGrid(0x17);
+  for (int i = 0; i < static_cast<int>(sizeof ScriptRows / sizeof ScriptRows[0]); ++i) {
+    const Text row = ScriptRows[i];
+    PutUtf8(1, 2 + i, 15, 1, row.data(), row.size(), ScreenCols);
+  }
+  // 79 columns of ASCII and a wide character: it would split at column 80, so a space
+  // stands there.
+  const Text pushed = Text(79, '.') + "中x";
+  PutUtf8(1, 13, 14, 1, pushed.data(), pushed.size(), ScreenCols);
+  const Text ends = Text(78, '.') + "中";
+  PutUtf8(1, 14, 14, 1, ends.data(), ends.size(), ScreenCols);
+  PutText(1, DesignRows, 0, 3, "Status");
+  HideCursor();
+}
+
+TEST_P(WriterOnEveryEmulator, EveryScriptAndItsChangesAreShownAlike) {
+  const Series s = GetParam();
+  const TerminalCaps* caps = CapsOrSkip(s);
+  if (caps == nullptr)
+    GTEST_SKIP() << "the terminfo description " << s.Term << " is missing (the package ncurses-base or ncurses-term)";
+  std::string missing;
+  Emulators emulators = OpenEmulators(s, *caps, missing);
+  TerminalWriter w;
+  StartWriter(w, *caps, s.Utf8, DesignRows, ScreenCols);
+  std::vector<std::pair<const char*, void (*)()>> steps = {
+      {"every script", DrawScripts},
+      {"a row of wide characters turned narrow",
+       [] {
+         SetTextColours(15, 1);
+         PutText(1, 5, 15, 1, PadRight("Chinese: abcdefghijklmnopqrstuvwxyz", 80, ' '));
+       }},
+      {"and back to wide characters, one column over",
+       [] {
+         const Text row = " Chinese: 我能吞下玻璃而不伤身体。";
+         PutUtf8(1, 5, 15, 1, row.data(), row.size(), ScreenCols);
+       }},
+      {"a popup over half of each pair of a row",
+       [] { OpenPopup(11, 4, 20, 8, 0, 7, FrameDouble); }},
+      {"the popup closed", [] { ClosePopup(); }},
+      {"narrow characters over the heads and tails of pairs",
+       [] {
+         SetCell(12, 6, U'x', 0x1E);
+         SetCell(15, 7, U'y', 0x1E);
+         SetCell(1, 10, U'ש', 0x4F);
+       }},
+      {"every script again", DrawScripts},
+  };
+  for (int step = 0; step < static_cast<int>(steps.size()); ++step) {
+    steps[static_cast<size_t>(step)].second();
+    ScreenGrid g;
+    CopyGrid(Screen, g);
+    Text update;
+    WriteGrid(w, g, update);
+    SCOPED_TRACE(steps[static_cast<size_t>(step)].first);
+    if (!AllShow(emulators, s, *caps, g, update, step) || !UnicodeUpdateSound(w, s, g, update, step)) break;
+  }
+  ResetPopups();
   if (!missing.empty()) GTEST_SKIP() << "not every emulator could be had: " << missing;
 }
 
