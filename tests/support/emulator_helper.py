@@ -185,12 +185,6 @@ class VteTerminal:
         # An underline that does not blink leaves the top of the cursor's cell in its background.
         term.set_cursor_shape(Vte.CursorShape.UNDERLINE)
         term.set_cursor_blink_mode(Vte.CursorBlinkMode.OFF)
-        # VTE draws a run of Arabic or Hebrew in visual order (its BiDi), while its cells stay
-        # in the logical order every terminal keeps; the blanks' colours are read off the
-        # drawn pixels below, which under BiDi belong to other cells. The cells are compared.
-        if hasattr(term, 'set_enable_bidi'):
-            term.set_enable_bidi(False)
-            term.set_enable_shaping(False)
 
         def rgba(rgb):
             c = Gdk.RGBA()
