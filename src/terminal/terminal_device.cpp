@@ -119,8 +119,9 @@ class TerminalDevice : public Device {
   bool Dirty = false;
   bool TooSmall = false;
   bool NoticeShown = false;
-  // Events read and not yet taken, oldest first; none is ever dropped. Keys typed while the
-  // terminal is too small wait here until it is large enough.
+  // Events read and not yet taken, oldest first; none is ever dropped but a typed character
+  // that no line input would take (Service). Keys typed while the terminal is too small wait
+  // here until it is large enough.
   List<KeyEvent> Events;
   // Bytes read that do not make a whole event yet, and since when.
   Text Pending;
@@ -277,6 +278,11 @@ void TerminalDevice::Service() {
   }
   ReadAvailable();
   DecodePending(PendingSince != 0 && MonotonicMs() - PendingSince >= EscapeDelayMs);
+  // A typed character that code page 437 lacks is a key only for a line input that keeps
+  // Unicode: shown a document of code page 437, the reader takes none, as it always has. It
+  // is judged when it comes to be taken, so that keys typed ahead of a change of document
+  // count as the document shown then has them.
+  while (!ConsoleUtf8 && !Events.empty() && IsTypedBeyondCp437(Events.front())) Events.Remove(0);
 }
 
 void TerminalDevice::ReadAvailable() {
@@ -306,9 +312,7 @@ void TerminalDevice::DecodePending(bool timedOut) {
     const size_t used = DecodeInput(Keys, Utf8, bytes + at, Pending.size() - at, timedOut, event);
     if (used == 0) break;
     at += used;
-    // A character that code page 437 lacks is a key only for a line input that keeps
-    // Unicode: shown a document of code page 437, the reader takes none, as it always has.
-    if (event.Type == InputEvent::Key && (ConsoleUtf8 || !IsTypedBeyondCp437(event.Keyed)))
+    if (event.Type == InputEvent::Key)
       Events.push_back(event.Keyed);
     else if (event.Type == InputEvent::Mouse)
       OnMouse(event.Report);

@@ -110,6 +110,12 @@ TEST_P(EachTerminal, KeysGiveTheirPcCodes) {
   // Keys outside the table are passed over: Ctrl-Up, F11, Alt-1, a character the code page
   // lacks. Only the x behind them arrives.
   ASSERT_TRUE(codes.Expect("\033[1;5A\033[23~\0331\xe2\x82\xac" "x", {'x'}, "keys outside the table"));
+  // While a line input keeps Unicode they arrive, as '?' with the character beside it.
+  ASSERT_TRUE(codes.Expect("u", {'u'}, "Unicode typing on"));
+  ASSERT_TRUE(codes.Expect("\xe2\x82\xac", {'?'}, "a euro sign", "U+20AC"));
+  ASSERT_TRUE(codes.Expect("\xf0\x9f\x98\x80", {'?'}, "an emoji", "U+1F600"));
+  ASSERT_TRUE(codes.Expect("\xc3\xa9", {0x82}, "é, which the code page has"));
+  ASSERT_TRUE(codes.Expect("u\xe2\x82\xac" "x", {'u', 'x'}, "Unicode typing off again"));
   // Several keys at once, as a held key or a paste sends them.
   ASSERT_TRUE(codes.Expect(p.KeyBytes(TermKey::Up) + p.KeyBytes(TermKey::Up) + "\033pab", {200, 200, 153, 'a', 'b'},
                            "a burst of keys"));

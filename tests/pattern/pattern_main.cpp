@@ -1,12 +1,14 @@
 // folio-pattern: the terminal device's test pattern. It shows the 16 colours, the three frame
 // styles, all 256 glyphs and the arrows, then the code of every key and mouse event it reads
-// on the bottom row (and the latest codes above it), until q. 'c' shows or hides the cursor.
+// on the bottom row (and the latest codes above it), until q. 'c' shows or hides the cursor;
+// 'u' lets typed characters beyond code page 437 through, named on the status line.
 // It fills a terminal of any height the reader takes, its last rows at the bottom, and lays
 // itself out again when the height changes. The end-to-end tests read this screen, and a
 // person can check the same things by eye.
 #include <cstdio>
 #include <string>
 
+#include "screen/console.h"
 #include "screen/device.h"
 #include "screen/grid.h"
 #include "screen/key_codes.h"
@@ -57,6 +59,11 @@ void ShowStatus(long count, KeyEvent event, unsigned buttons) {
   while (History.size() > 72) History.erase(0, History.find(' ', 1));
   Status = "Event " + IntToText(count) + ": code " + IntToText(event.Code) + (event.IsText ? " typed" : " key") +
            "  buttons " + IntToText(buttons);
+  if (IsTypedBeyondCp437(event)) {
+    char name[16];
+    std::snprintf(name, sizeof name, "  U+%04X", static_cast<unsigned>(event.Char));
+    Status += name;
+  }
 }
 
 void DrawStatus() {
@@ -90,6 +97,8 @@ int main() {
       continue;
     }
     if (event.IsText && event.Code == 'c') Screen.Cursor.Visible = !Screen.Cursor.Visible;
+    // u: typed characters beyond code page 437 arrive as a Unicode line input takes them.
+    if (event.IsText && event.Code == 'u') ConsoleUtf8 = !ConsoleUtf8;
     ShowStatus(++count, event, device->MouseButtons());
     DrawStatus();
   }
