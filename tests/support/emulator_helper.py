@@ -315,8 +315,10 @@ class VteTerminal:
         class Colour:
             pass
 
+        # A blank's colour is read near its right edge: a wide character drawn without a font
+        # of its own (VTE's box of hex digits) reaches into the left of the cell after it.
         def pixel_role(col, row):
-            x, y = padding.left + col * cw + cw // 2, padding.top + row * chh + 1
+            x, y = padding.left + (col + 1) * cw - 2, padding.top + row * chh + 1
             o = y * stride + x * 4
             c = Colour()
             c.red, c.green, c.blue = pixels[o + 2] << 8, pixels[o + 1] << 8, pixels[o] << 8
