@@ -112,7 +112,9 @@ class TerminalDevice : public Device {
   void WaitReadable(int timeoutMs);
   int EscapeWaitLeft();
 
-  ScreenGrid Shown = {};
+  // Left as it comes (memory not written yet, which takes no room): only the rows that a
+  // Present copied in are read, once HaveShown says there are some.
+  ScreenGrid Shown;
   bool HaveShown = false;
   // A grid presented and not drawn yet: drawing waits while keys are queued, so that a
   // burst of keys is caught up with instead of drawn step by step.

@@ -33,7 +33,9 @@ LookParts PartsOf(int key) {
 
 char32_t Plain(char32_t ch) { return ch == 0 ? ' ' : ch; }
 // A blank as the shown and wanted cells hold it (Plain already).
-bool IsBlank(const ShownCell& cell) { return cell.Char == ' ' && cell.Part == CellSingle; }
+[[gnu::always_inline]] inline bool IsBlank(const ShownCell& cell) {
+  return cell.Char == ' ' && cell.Part == CellSingle;
+}
 ShownCell BlankIn(int look, bool known = true) { return ShownCell{' ', static_cast<int16_t>(look), known, CellSingle}; }
 
 // Whether the bytes from `at` to the end are one SGR sequence of numbers only.
@@ -227,6 +229,10 @@ void BreakShownPairs(ShownCell* s, int from, int to) {
 // The cell at r, c now shows what is wanted there (both halves of a wide character).
 void NoteCell(TerminalWriter& w, int r, int c) {
   ShownCell* s = w.Cells[r];
+  if (Wanted[r][c].Part == CellSingle && s[c].Part == CellSingle) {
+    s[c] = Wanted[r][c];
+    return;
+  }
   const int width = WidthOf(Wanted[r][c]);
   BreakShownPairs(s, c, c + width);
   for (int i = c; i < c + width; ++i) s[i] = Wanted[r][i];
@@ -261,17 +267,22 @@ GlyphBytes OtherGlyph(const TerminalWriter& w, char32_t ch, uint8_t part) {
   return g;
 }
 
-// A wanted cell's bytes: a character of code page 437 goes exactly as its byte always has.
-[[gnu::always_inline]] inline GlyphBytes GlyphOf(const TerminalWriter& w, const ShownCell& cell) {
+// A wanted cell's bytes: a character of code page 437 goes exactly as its byte always has
+// (printable ASCII, most of every screen, without a look-up); any other is made in `other`.
+[[gnu::always_inline]] inline const GlyphBytes& GlyphOf(const TerminalWriter& w, const ShownCell& cell,
+                                                        GlyphBytes& other) {
+  if (cell.Char - 0x20 < 0x5F && cell.Part == CellSingle) return w.Glyphs[cell.Char];
   if (cell.Char < Cp437CharsEnd && cell.Part == CellSingle) {
     const uint8_t byte = w.Cp437Bytes[cell.Char];
     if (byte != 0) return w.Glyphs[byte];
   }
-  return OtherGlyph(w, cell.Char, cell.Part);
+  other = OtherGlyph(w, cell.Char, cell.Part);
+  return other;
 }
 
 void PutGlyph(TerminalWriter& w, const ShownCell& cell, Text& out) {
-  const GlyphBytes g = GlyphOf(w, cell);
+  GlyphBytes other;
+  const GlyphBytes& g = GlyphOf(w, cell, other);
   SetLook(w, cell.Look, out);
   if (w.Caps->Smacs.size() + w.Caps->Rmacs.size() > 0) SetLineDrawing(w, g.LineDrawing, out);
   out.append(g.Text, g.Length);
@@ -553,7 +564,8 @@ void WriteRow(TerminalWriter& w, const int* looks, int r, Text& out) {
       size_t rewrite = 0;
       for (int i = c; i < next; ++i) {
         if (wanted[i].Part == CellWideTail) continue;
-        const GlyphBytes g = GlyphOf(w, wanted[i]);
+        GlyphBytes other;
+        const GlyphBytes& g = GlyphOf(w, wanted[i], other);
         rewrite += g.Length;
         if (looks[i] != w.Look || g.LineDrawing != w.LineDrawingOn) rewrite += 8;
       }
