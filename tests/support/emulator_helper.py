@@ -315,13 +315,32 @@ class VteTerminal:
         class Colour:
             pass
 
-        # A blank's colour is read near its right edge: a wide character drawn without a font
-        # of its own (VTE's box of hex digits) reaches into the left of the cell after it.
-        def pixel_role(col, row):
-            x, y = padding.left + (col + 1) * cw - 2, padding.top + row * chh + 1
+        def pixel_at(x, y):
             o = y * stride + x * 4
+            return pixels[o + 2], pixels[o + 1], pixels[o]
+
+        # A blank's colour is read off its middle at the top; beside a character that may be
+        # wide it is the one most of its pixels have, since a wide character drawn without a
+        # font of its own (VTE's box of hex digits) reaches into the cells beside it, at one
+        # edge or the other depending on VTE's version.
+        def near_wide(col, row):
+            return any(0 <= k < cols and chars[row][k][0] >= 0x1100 for k in (col - 2, col - 1, col + 1))
+
+        def pixel_role(col, row):
+            left, top = padding.left + col * cw, padding.top + row * chh
+            if not near_wide(col, row):
+                rgb = pixel_at(left + cw // 2, top + 1)
+                c = Colour()
+                c.red, c.green, c.blue = rgb[0] << 8, rgb[1] << 8, rgb[2] << 8
+                return self.role(c)
+            counts = {}
+            for y in (top + 1, top + chh // 2, top + chh - 2):
+                for x in range(left, left + cw):
+                    rgb = pixel_at(x, y)
+                    counts[rgb] = counts.get(rgb, 0) + 1
+            rgb = max(counts, key=counts.get)
             c = Colour()
-            c.red, c.green, c.blue = pixels[o + 2] << 8, pixels[o + 1] << 8, pixels[o] << 8
+            c.red, c.green, c.blue = rgb[0] << 8, rgb[1] << 8, rgb[2] << 8
             return self.role(c)
 
         out = []
