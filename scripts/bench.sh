@@ -42,8 +42,9 @@ for _ in $(seq 10); do cat "$gpl"; done > "$texts/gpl-3-x10.txt"
   for i in $(seq 250); do printf '[[document]]\nfile = "gpl-3.txt"\ntitle = "GNU GPL %d"\n' "$i"; done
 } > "$texts/catalogue-250.toml"
 "$folio" build -o "$texts/gpl-3.reader" "$texts/gpl-3.txt"
-# The long text becomes a catalogue of its parts; folio says so in a note.
-"$folio" build -o "$texts/gpl-3-x10.reader" "$texts/gpl-3-x10.txt" 2> /dev/null
+# The long text in format 1 becomes a catalogue of its parts (folio says so in a note), whose
+# menu the screen figures measure; format 2 keeps it one document, as the handbook measures.
+"$folio" build --format 1 -o "$texts/gpl-3-x10.reader" "$texts/gpl-3-x10.txt" 2> /dev/null
 "$folio" build -o "$texts/catalogue-250.reader" "$texts/catalogue-250.toml"
 # Every reader file starts with the stub that folio carries: it must be the musl one measured.
 if ! cmp -s -n "$(stat -c %s "$stub")" "$stub" "$texts/gpl-3.reader"; then
